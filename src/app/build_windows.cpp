@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include "app/address.h"
@@ -5,6 +6,7 @@
 #include "app/navigation.h"
 #include "app/offline_notice.h"
 #include "app/open_externally.h"
+#include "app/unreachable_page.h"
 #include "app/window_labels.h"
 #include "app/windows.h"
 
@@ -16,17 +18,22 @@ url::Url address_or_stop(Result<url::Url> address) {
   return *std::move(address);
 }
 
-bool navigation_rule(const url::Url& target) {
-  return decide_navigation(target);
+// What leaves the two web-app windows (links to other sites, mail and phone links, the
+// offline notice's "Open in browser") goes to the system's opener; the shell never opens a
+// second window for a page.
+shell::OpenRequestHandler system_opener(std::shared_ptr<RefusalReport> report) {
+  return [report](const shell::App& app, const url::Url& target) {
+    open_externally(app, target, *report);
+  };
 }
 
-// The shell opens no second window for a page; what a page asks to open in one (the
-// offline notice's "Open in browser", links with target="_blank") goes to the browser.
-void open_new_window_request(const url::Url& target) {
-  open_externally(target);
+shell::UnreachablePage unreachable(const url::Url& address) {
+  return
+      [href = address.href](shell::LoadFailure failure) { return unreachable_page(failure, href); };
 }
 
-shell::WindowOptions main_window(const url::Url& address) {
+shell::WindowOptions main_window(const url::Url& address,
+                                 const std::shared_ptr<RefusalReport>& report) {
   shell::WindowOptions options;
   options.label = std::string(main_label);
   options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
@@ -36,12 +43,14 @@ shell::WindowOptions main_window(const url::Url& address) {
   options.min_inner_size = shell::Size{.width = 720, .height = 560};
   options.resizable = true;
   options.visible = true;
-  options.navigation_rule = navigation_rule;
-  options.new_window_handler = open_new_window_request;
+  options.navigation_rule = web_app_navigation_rule();
+  options.open_request_handler = system_opener(report);
+  options.unreachable_page = unreachable(address);
   return options;
 }
 
-shell::WindowOptions overlay_window(const url::Url& address) {
+shell::WindowOptions overlay_window(const url::Url& address,
+                                    const std::shared_ptr<RefusalReport>& report) {
   shell::WindowOptions options;
   options.label = std::string(focus_label);
   options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
@@ -53,8 +62,9 @@ shell::WindowOptions overlay_window(const url::Url& address) {
   options.visible = false;
   options.title_bar_style = shell::TitleBarStyle::transparent;
   options.hidden_title = true;
-  options.navigation_rule = navigation_rule;
-  options.new_window_handler = open_new_window_request;
+  options.navigation_rule = web_app_navigation_rule();
+  options.open_request_handler = system_opener(report);
+  options.unreachable_page = unreachable(address);
   return options;
 }
 
@@ -63,10 +73,12 @@ shell::WindowOptions overlay_window(const url::Url& address) {
 Status build_windows(const shell::App& app) {
   const url::Url main_page = address_or_stop(main_address());
   const url::Url overlay_page = address_or_stop(overlay_address());
-  if (auto created = app.create_window(main_window(main_page)); !created) {
+  // One report for both windows: a scheme refused in one is not reported again by the other.
+  const auto report = std::make_shared<RefusalReport>();
+  if (auto created = app.create_window(main_window(main_page, report)); !created) {
     return std::unexpected(created.error());
   }
-  if (auto created = app.create_window(overlay_window(overlay_page)); !created) {
+  if (auto created = app.create_window(overlay_window(overlay_page, report)); !created) {
     return std::unexpected(created.error());
   }
   return {};

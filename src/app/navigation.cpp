@@ -1,7 +1,6 @@
 #include "app/navigation.h"
 
 #include "app/address.h"
-#include "app/open_externally.h"
 
 namespace quillora {
 namespace {
@@ -26,19 +25,12 @@ bool is_quillora(const url::Url& target) {
   return is_quillora(target, configured_base_address());
 }
 
-bool decide_navigation(const url::Url& target, std::string_view base_address,
-                       const ExternalOpener& open) {
-  if (is_quillora(target, base_address)) return true;
-  open(target);
-  return false;
-}
-
-bool decide_navigation(const url::Url& target) {
-  return decide_navigation(target, configured_base_address(), open_externally);
-}
-
 shell::NavigationRule web_app_navigation_rule() {
-  return [](const url::Url& target) { return decide_navigation(target); };
+  return [](const shell::Navigation& navigation) { return is_quillora(navigation.target); };
+}
+
+shell::NavigationRule local_pages_only_rule() {
+  return [](const shell::Navigation& navigation) { return navigation.local_page; };
 }
 
 }  // namespace quillora

@@ -1,28 +1,37 @@
-// Hands a URL to the system, which opens it with the user's default application.
+// Hands addresses that leave the app's windows to the desktop, which opens them with the
+// user's default application: web pages in the browser, mail in the mail program, phone
+// numbers in the dialler. Nothing else goes there.
 #pragma once
 
-#include <sys/types.h>
-
-#include <optional>
+#include <mutex>
+#include <set>
+#include <string>
 #include <string_view>
 
+#include "shell/app.h"
 #include "url/url.h"
 
 namespace quillora {
 
-// The system command that opens a URL; the one place that differs between the platforms.
-#if defined(__APPLE__)
-inline constexpr const char* system_opener = "open";
-#else
-inline constexpr const char* system_opener = "xdg-open";
-#endif
+// Whether the system opener may receive `target`: http, https, mailto and tel only. Other
+// schemes (file, smb, ssh, application schemes, blob, data, about) could start any
+// handler of the desktop or mean nothing outside the page.
+bool opener_accepts(const url::Url& target);
 
-// Starts `command`, found on PATH, with the URL's serialised text as its only argument; no
-// shell. Does not wait: a detached thread reaps the child. Returns the child's process id,
-// or nothing when the command could not be started.
-std::optional<pid_t> start_opener(const char* command, const url::Url& target);
+// Remembers the schemes already refused, so that a page that keeps trying writes one
+// line, not one per attempt.
+class RefusalReport {
+ public:
+  // True the first time `scheme` is refused.
+  bool first_refusal(std::string_view scheme);
 
-// start_opener with the system's opener; a failure to start is ignored.
-void open_externally(const url::Url& target);
+ private:
+  std::mutex mutex_;
+  std::set<std::string, std::less<>> schemes_;
+};
+
+// Hands `target` to the system opener when it accepts it. Otherwise refuses it and, the
+// first time its scheme is refused, says so on standard error.
+void open_externally(const shell::App& app, const url::Url& target, RefusalReport& report);
 
 }  // namespace quillora

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/navigation.h"
+#include "app/open_externally.h"
 #include "app/permissions_policy.h"
 #include "app/window_labels.h"
 #include "assets/assets.h"
@@ -31,6 +33,13 @@ shell::DeclaredWindow setup_window() {
   options.always_on_top = false;
   options.hidden_title = true;
   options.title_bar_style = shell::TitleBarStyle::transparent;
+  // The setup page has no links of its own; anything that would take the window away from
+  // it goes to the system's opener instead, under the opener's rules.
+  options.navigation_rule = local_pages_only_rule();
+  options.open_request_handler = [report = std::make_shared<RefusalReport>()](
+                                     const shell::App& app, const url::Url& target) {
+    open_externally(app, target, *report);
+  };
   return shell::DeclaredWindow{.options = std::move(options), .create_at_start = true};
 }
 

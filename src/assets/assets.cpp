@@ -4,6 +4,8 @@ extern const unsigned char quillora_setup_page[];
 extern const std::size_t quillora_setup_page_size;
 extern const unsigned char quillora_offline_notice[];
 extern const std::size_t quillora_offline_notice_size;
+extern const unsigned char quillora_unreachable_page[];
+extern const std::size_t quillora_unreachable_page_size;
 extern const unsigned char quillora_window_icon[];
 extern const std::size_t quillora_window_icon_size;
 
@@ -23,6 +25,10 @@ std::string_view setup_page() {
 
 std::string_view offline_notice_template() {
   return as_text(quillora_offline_notice, quillora_offline_notice_size);
+}
+
+std::string_view unreachable_page_template() {
+  return as_text(quillora_unreachable_page, quillora_unreachable_page_size);
 }
 
 std::span<const std::uint8_t, window_icon_side * window_icon_side * 4> window_icon_rgba() {

@@ -43,6 +43,10 @@ class App {
 
   Status set_activation_policy(ActivationPolicy policy) const;
   Status run_on_main_thread(std::function<void()> task) const;
+  // Hands the address to the desktop, which opens it with the user's default application
+  // for its kind. The address is one argument and never passes through a shell; nothing
+  // waits for the opener, and a failure to start it is ignored.
+  void open_with_system(const url::Url& target) const;
   // Raises an exit request carrying `code`; the process ends unless it is prevented.
   void exit(int code) const;
 

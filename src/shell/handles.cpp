@@ -78,6 +78,9 @@ Status App::set_activation_policy(ActivationPolicy policy) const {
 Status App::run_on_main_thread(std::function<void()> task) const {
   return backend_->run_on_main_thread(std::move(task));
 }
+void App::open_with_system(const url::Url& target) const {
+  backend_->open_with_system(target.href);
+}
 void App::exit(int code) const {
   backend_->exit(code);
 }

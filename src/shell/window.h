@@ -8,10 +8,7 @@
 #include <string>
 
 #include "base/error.h"
-
-namespace quillora::url {
-struct Url;
-}
+#include "url/url.h"
 
 namespace quillora::shell {
 
@@ -33,12 +30,38 @@ struct PageAddress {
 
 enum class TitleBarStyle { standard, transparent };
 
-// Decides one navigation of a window's web view: true keeps it, false cancels it.
-using NavigationRule = std::function<bool(const url::Url&)>;
+class App;
 
-// Receives what a window's page asks to open in a new window (target="_blank",
-// window.open); the shell never creates that window.
-using NewWindowHandler = std::function<void(const url::Url&)>;
+// A top-level navigation of a window's web view, as the shell reports it to the rule.
+struct Navigation {
+  url::Url target;
+  // The target is one of the application's own compiled-in pages.
+  bool local_page = false;
+};
+
+// Whether a top-level navigation (of the view's main frame) stays in the window. The
+// shell asks it of the main frame only: frames load in place, whatever their address.
+// It must have no side effects: the shell may ask it more than once per navigation.
+using NavigationRule = std::function<bool(const Navigation&)>;
+
+// Receives what leaves a window: top-level navigations the rule does not keep, new-window
+// requests the user made (target="_blank", window.open), and links the user clicks in a
+// frame to addresses no frame can show (mailto:, tel:, application schemes). The shell
+// never makes a window for them; what to do with the address is the handler's choice.
+using OpenRequestHandler = std::function<void(const App&, const url::Url&)>;
+
+// Why a window could not load a page of its own site.
+enum class LoadFailure {
+  offline,      // the computer has no network
+  not_found,    // the server's name does not resolve
+  refused,      // the server refused the connection
+  timed_out,    // the server did not answer in time
+  certificate,  // the server's certificate could not be verified
+  connection,   // the connection failed or broke off in another way
+};
+
+// The page a window shows in place of the engine's error text, for one failure.
+using UnreachablePage = std::function<std::string(LoadFailure)>;
 
 struct WindowOptions {
   std::string label;
@@ -53,10 +76,15 @@ struct WindowOptions {
   bool always_on_top = false;
   bool hidden_title = false;
   TitleBarStyle title_bar_style = TitleBarStyle::standard;
-  NavigationRule navigation_rule;  // empty: every navigation allowed
-  // Empty: the navigation rule judges the address (so its denial path applies);
-  // with no rule either, the request is dropped.
-  NewWindowHandler new_window_handler;
+  NavigationRule navigation_rule;           // empty: every top-level navigation stays
+  OpenRequestHandler open_request_handler;  // empty: what leaves the window is dropped
+  // Empty: the engine's own error text. Set: when a top-level page the rule keeps cannot
+  // be loaded (no network, unknown server, refused or broken connection, no answer in
+  // time, a certificate that cannot be verified), the window shows this page at the
+  // failing address and reloads its start address by itself, adding no history entry:
+  // at once when the network comes back, and after a growing delay while the window is
+  // shown. A certificate is never accepted on the user's behalf.
+  UnreachablePage unreachable_page;
 };
 
 enum class WindowEventKind {

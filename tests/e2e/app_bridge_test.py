@@ -69,19 +69,15 @@ class LocalPage(AppTestCase, unittest.TestCase):
         self.assertEqual(json.loads(self.app.focus_file()), values["set_focus_areas"])
         wait_for(lambda: not is_mapped(self.setup_window), what="close_setup to hide setup")
 
-    def test_a_remote_page_in_setup_is_refused_and_cannot_reach_local_pages(self):
-        # `setup` follows every navigation; the caller is judged by what it shows now.
+    def test_setup_shows_only_local_pages_and_hands_links_out(self):
+        # A remote page never gets into `setup`: the link goes to the opener, unrequested,
+        # and the local page stays.
         self.web.send("setup", [{"link": f"{BASE}/remote-in-setup"}])
-        self.web.wait_loaded("/remote-in-setup")
-        [result] = self.web.run("/remote-in-setup", [{"command": "get_focus"}])
-        self.assertEqual(result["error"], f"get_focus {REFUSED}")
-        # A remote page may not load the app's own pages, which could call anything.
-        self.web.send("/remote-in-setup",
-                      [{"link": "quillora://localhost/" + bridge_page("again")},
-                       {"frame": "quillora://localhost/" + bridge_page("framed")}])
-        time.sleep(2)
-        self.assertEqual(self.web.reports_of("again", "loaded"), [])
-        self.assertEqual(self.web.reports_of("framed", "loaded"), [])
+        opened = wait_for(lambda: self.app.opened(), what="the link at the opener")
+        self.assertEqual(opened, [f"1:{BASE}/remote-in-setup"])
+        [where] = self.web.run("setup", [{"where": True}])
+        self.assertTrue(where["href"].startswith("quillora://localhost/e2e/bridge.html"), where)
+        self.assertNotIn("/remote-in-setup", self.web.requests)
 
     def test_a_remote_page_framed_by_a_local_page_cannot_reach_the_bridge(self):
         # The view shows a local page, but the caller is the remote page in its frame.

@@ -1,13 +1,14 @@
 """Moving a window by a drag strip of its page, in the real app under openbox: a press
 in setup's header strip, or on plain text inside a strip, moves the window with the
 pointer; a press on a control or outside the strip, a page's own request with no press
-behind it, and any press in a remote page leave the window in place."""
+behind it, and any press in a remote page (in the window or in a frame of a local page)
+leave the window in place."""
 
 import subprocess
 import time
 import unittest
 
-from app_harness import (MAIN_TITLE, SETUP_TITLE, START_TIMEOUT, AppTestCase, bridge_page,
+from app_harness import (BASE, MAIN_TITLE, SETUP_TITLE, START_TIMEOUT, AppTestCase, bridge_page,
                          focus_record, is_mapped, move, wait_for)
 from pages_app_test import FOCUSED_FIELD_BORDER, screenshot
 
@@ -147,14 +148,25 @@ class DragStripParts(DragTestCase, unittest.TestCase):
                     self.assertMovedBy(setup, before, DRAG)
                 else:
                     self.assertStays(setup, before)
-        with self.subTest("the page asks for a move with no press, after a move used the last"):
-            before = self.place(setup, 200, 150)
-            self.assertEqual(self.web.run("strip", [{"post": "quillora-drag"}]), [{"posted": True}])
-            left, top = position(setup)
-            for x, y in spots.values():
-                xdotool("mousemove", str(left + x + DRAG[0]), str(top + y + DRAG[1]))
-                time.sleep(0.2)
-            self.assertStays(setup, before)
+        with self.subTest("the page's own scripts cannot reach the drag handler"):
+            # It lives in a script world of the shell's own: a page cannot ask for a move.
+            self.assertEqual(self.web.run("strip", [{"post": "quillora-drag"}]),
+                             [{"posted": False}])
+
+    def test_a_remote_frame_in_a_local_page_cannot_move_its_window(self):
+        app = self.start_app(setup_page=bridge_page("holder"))  # no focus file: setup shows
+        setup = app.window(SETUP_TITLE)
+        wait_for(lambda: is_mapped(setup), START_TIMEOUT, "setup on screen")
+        self.web.wait_loaded("holder")
+        self.web.run("holder", [{"frame": f"{BASE}/framed", "width": 400, "height": 300}])
+        self.web.wait_loaded("/framed")
+        self.assertEqual(self.web.run("/framed", [{"post": "quillora-drag"}]), [{"posted": False}])
+        self.web.run("/framed", [{"strip": True}])
+        strip = wait_for(lambda: bounds(setup, STRIP_PARTS["strip"]), START_TIMEOUT,
+                         "the framed page's strip")
+        before = self.place(setup, 200, 150)
+        drag(setup, strip[0] + 15, strip[1] + 15, *DRAG)
+        self.assertStays(setup, before)
 
     def test_a_remote_page_cannot_move_its_window(self):
         app = self.start_app(record=focus_record(["Write"]))  # only main shows

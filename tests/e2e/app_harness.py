@@ -67,21 +67,31 @@ def bridge_page(name):
     return f"e2e/bridge.html?{query}"
 
 
-class WebApp:
-    """The stand-in web application on 127.0.0.1:PORT. Every page it serves is the
-    bridge runner, which polls /next for steps and posts to /report."""
+OTHER_HOST = "127.0.0.2"
+OTHER = f"http://{OTHER_HOST}:{PORT}"  # another site: same port, another host
 
-    def __init__(self):
+
+class WebApp:
+    """The stand-in web application on 127.0.0.1:PORT, and another site on
+    127.0.0.2:PORT served by the same handler. Every page it serves is the bridge
+    runner, which polls /next for steps and posts to /report."""
+
+    def __init__(self, hosts=("127.0.0.1", OTHER_HOST)):
         with open(os.path.join(PAGES, "bridge.html"), "rb") as file:
             self.page = file.read()
         self.lock = threading.Lock()
         self.steps = {}    # page name -> queued steps
         self.reports = []  # (page name, kind, body)
-        self.requests = []  # paths of page loads
+        self.requests = []  # paths of page loads on 127.0.0.1
+        self.host_requests = []  # (host, path) of page loads on every host
+        self.cookies = []  # (path, Cookie header or None) of page loads on 127.0.0.1
         self.overrides = {}  # path -> page bytes served there instead of the runner
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), self._handler())
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
+        self.set_cookies = {}  # path -> a Set-Cookie header sent with that page
+        self.servers = []
+        for host in hosts:
+            server = http.server.ThreadingHTTPServer((host, PORT), self._handler())
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            self.servers.append(server)
 
     def _handler(self):
         app = self
@@ -90,14 +100,16 @@ class WebApp:
             def log_message(self, *args):
                 pass
 
-            def _send(self, status, body, content_type):
+            def _send(self, status, body, content_type, cookie=None):
                 try:
-                    self._respond(status, body, content_type)
+                    self._respond(status, body, content_type, cookie)
                 except (BrokenPipeError, ConnectionResetError):
                     pass  # the page navigated away meanwhile
 
-            def _respond(self, status, body, content_type):
+            def _respond(self, status, body, content_type, cookie=None):
                 self.send_response(status)
+                if cookie:
+                    self.send_header("Set-Cookie", cookie)
                 self.send_header("Content-Type", content_type)
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
@@ -117,10 +129,15 @@ class WebApp:
                 if url.path == "/favicon.ico":
                     self._send(404, b"", "text/plain")
                     return
+                host = self.server.server_address[0]
                 with app.lock:
-                    app.requests.append(url.path)
+                    app.host_requests.append((host, url.path))
+                    if host == "127.0.0.1":
+                        app.requests.append(url.path)
+                        app.cookies.append((url.path, self.headers.get("Cookie")))
+                    cookie = app.set_cookies.get(url.path) if host == "127.0.0.1" else None
                 page = app.overrides.get(url.path, app.page)
-                self._send(200, page, "text/html; charset=utf-8")
+                self._send(200, page, "text/html; charset=utf-8", cookie)
 
             def do_POST(self):
                 url = urllib.parse.urlsplit(self.path)
@@ -161,16 +178,21 @@ class WebApp:
             self.steps.setdefault(page, []).extend(steps)
         wait_for(lambda: not self.steps.get(page), timeout, f"{page} to take its steps")
 
+    def requested(self, host, path):
+        with self.lock:
+            return (host, path) in self.host_requests
+
     def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
+        for server in self.servers:
+            server.shutdown()
+            server.server_close()
 
 
 class App:
     """One run of the test build with its own home, configuration, data and cache
     folders and a recording xdg-open on PATH. Stopped by PID."""
 
-    def __init__(self, record=None, setup_page=None, home=None):
+    def __init__(self, record=None, setup_page=None, home=None, env=None):
         self.home = home or tempfile.mkdtemp(prefix="quillora-e2e-")
         self.config_dir = os.path.join(self.home, "config", IDENTIFIER)
         os.makedirs(self.config_dir, exist_ok=True)
@@ -182,7 +204,10 @@ class App:
         self.opened_log = os.path.join(self.home, "xdg-open.log")
         opener = os.path.join(bin_dir, "xdg-open")
         with open(opener, "w", encoding="utf-8") as file:
-            file.write('#!/bin/sh\nprintf \'%s\\n\' "$#:$*" >> "$QUILLORA_E2E_OPENED"\n')
+            # Records its arguments; lingers for QUILLORA_E2E_OPENER_SECONDS when set, as a
+            # real opener may while a browser starts.
+            file.write('#!/bin/sh\nprintf \'%s\\n\' "$#:$*" >> "$QUILLORA_E2E_OPENED"\n'
+                       'sleep "${QUILLORA_E2E_OPENER_SECONDS:-0}"\n')
         os.chmod(opener, 0o755)
         self.env = dict(
             os.environ,
@@ -195,6 +220,7 @@ class App:
         )
         if setup_page:
             self.env["QUILLORA_E2E_SETUP_PAGE"] = setup_page
+        self.env.update(env or {})
         self.process = None
 
     def start(self):
@@ -260,8 +286,15 @@ class App:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        if self.process is not None:
+        if self.process is not None and not self.process.stderr.closed:
             self.process.stderr.close()
+
+    def stop_and_read_stderr(self):
+        """Stops the app and returns what it wrote to standard error."""
+        if self.alive():
+            self.process.send_signal(signal.SIGTERM)
+            self.process.wait(timeout=10)
+        return self.process.stderr.read().decode(errors="replace")
 
     def remove(self):
         shutil.rmtree(self.home, ignore_errors=True)

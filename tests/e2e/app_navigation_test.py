@@ -1,18 +1,46 @@
-"""Navigation of the web app's windows: other addresses go to the system opener
-(here a stand-in xdg-open that records its arguments) and the window stays."""
+"""Where the web app's windows go, in the real app: frames from any host load in place;
+top-level addresses of other sites go to the system opener (a stand-in xdg-open that
+records its arguments) without a request from inside the app, and the window stays; only
+http, https, mailto and tel addresses ever reach the opener, and a frame reaches it only
+with a mail or phone link the user clicked."""
 
+import os
 import time
 import unittest
 
-from app_harness import (BASE, MAIN_TITLE, AppTestCase, click, focus_record, is_mapped,
-                         wait_for)
+from app_harness import (BASE, MAIN_TITLE, OTHER, OTHER_HOST, AppTestCase, click, focus_record,
+                         is_mapped, wait_for)
 
 
-class MainWindowNavigation(AppTestCase, unittest.TestCase):
+def children(pid):
+    """(name, state) of every process whose parent is `pid`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
+                name, _, rest = file.read().partition(" (")[2].rpartition(")")
+        except OSError:
+            continue
+        fields = rest.split()
+        if int(fields[1]) == pid:
+            found.append((name, fields[0]))
+    return found
+
+
+def threads(pid):
+    return len(os.listdir(f"/proc/{pid}/task"))
+
+
+class WebAppWindow(AppTestCase):
     def setUp(self):
         super().setUp()
-        self.app = self.start_app(record=focus_record(["Write"]))
+        self.app = self.start_app(record=focus_record(["Write"]), env=self.app_env())
         self.web.wait_loaded("/today")
+
+    def app_env(self):
+        return {}
 
     def where(self):
         return self.web.run("/today", [{"where": True}])[0]["href"]
@@ -26,20 +54,102 @@ class MainWindowNavigation(AppTestCase, unittest.TestCase):
         self.web.run("/today", [{"arm": action}])
         click(self.app.window(MAIN_TITLE))
 
-    def test_a_link_to_another_host_reaches_the_opener_and_the_page_stays(self):
-        self.web.send("/today", [{"link": "http://elsewhere.test/path?q=1 2#frag"}])
-        opened = self.opened_after(1)
-        self.assertEqual(opened, ["1:http://elsewhere.test/path?q=1%202#frag"])
+    def assert_nothing_else_opened(self, sentinel):
+        """Things that must not reach the opener have had their chance once a later
+        sentinel that must has arrived: then the sentinel is all there is."""
+        self.web.send("/today", [{"go": sentinel}])
+        self.assertEqual(self.opened_after(1), [f"1:{sentinel}"])
+        time.sleep(0.5)
+        self.assertEqual(self.app.opened(), [f"1:{sentinel}"])
+
+
+class Frames(WebAppWindow, unittest.TestCase):
+    def test_frames_of_other_hosts_load_in_place_and_reach_nothing(self):
+        self.web.run("/today", [{"frame": f"{OTHER}/embed"},
+                                {"frame": "https://elsewhere.example/widget"}])
+        loaded = self.web.wait_loaded("/embed")
+        self.assertEqual(loaded["href"], f"{OTHER}/embed")
+        self.assertEqual(loaded["bridge"], "undefined", "frames get no bridge")
+        # The frame navigates itself: to mail and an application scheme nothing happens;
+        # a page of its own host loads in the frame.
+        self.web.run("/embed", [{"go": "mailto:someone@example.com"}])
+        self.web.run("/embed", [{"go": "steam://run/1"}])
+        time.sleep(1)  # both have been tried
+        self.web.send("/embed", [{"go": f"{OTHER}/embed-next"}])
+        self.assertEqual(self.web.wait_loaded("/embed-next")["href"], f"{OTHER}/embed-next")
+        self.assertEqual(self.where(), f"{BASE}/today")
+        self.assertEqual(self.web.requests.count("/today"), 1, "the page was not reloaded")
+        self.assert_nothing_else_opened(f"{OTHER}/sentinel")
+
+    def test_a_top_level_navigation_and_a_frame_navigation_to_one_host_differ(self):
+        self.web.run("/today", [{"frame": f"{OTHER}/in-a-frame"}])
+        self.web.wait_loaded("/in-a-frame")
+        self.web.send("/today", [{"go": f"{OTHER}/at-the-top"}])
+        self.assertEqual(self.opened_after(1), [f"1:{OTHER}/at-the-top"])
+        # The frame's page was fetched; the top-level one never was, from inside the app.
+        self.assertTrue(self.web.requested(OTHER_HOST, "/in-a-frame"))
+        self.assertFalse(self.web.requested(OTHER_HOST, "/at-the-top"))
+        self.assertEqual(self.where(), f"{BASE}/today")
+
+    def test_a_frame_hands_out_only_mail_and_phone_links_the_user_clicks(self):
+        self.web.run("/today", [{"frame": f"{OTHER}/clickable", "width": 1200, "height": 780}])
+        self.web.wait_loaded("/clickable")
+        window = self.app.window(MAIN_TITLE)
+        for link in ("steam://run/1", "mailto:someone@example.com"):
+            self.web.run("/clickable", [{"arm": {"link": link}}])
+            click(window)
+        self.assertEqual(self.opened_after(1), ["1:mailto:someone@example.com"])
+        time.sleep(0.5)
+        self.assertEqual(len(self.app.opened()), 1)
+
+
+class TopLevel(WebAppWindow, unittest.TestCase):
+    def test_a_click_on_a_link_to_another_host_opens_the_browser_and_the_page_stays(self):
+        self.click_armed({"link": "http://elsewhere.test/path?q=1 2#frag"})
+        self.assertEqual(self.opened_after(1), ["1:http://elsewhere.test/path?q=1%202#frag"])
         self.assertEqual(self.where(), f"{BASE}/today")
         self.assertEqual(self.web.requests.count("/today"), 1, "the page was not reloaded")
 
-    def test_new_window_requests_go_to_the_opener_and_make_no_window(self):
+    def test_addresses_of_the_web_app_stay_in_the_window(self):
+        self.web.send("/today", [{"link": f"{BASE}/elsewhere-in-app"}])
+        self.web.wait_loaded("/elsewhere-in-app")
+        self.assertEqual(self.app.opened(), [])
+        self.assertTrue(is_mapped(self.app.window(MAIN_TITLE)))
+
+    def test_only_web_mail_and_phone_addresses_reach_the_opener(self):
+        for refused in ("steam://run/1", "file:///etc/passwd", "smb://server/share",
+                        "quillora://localhost/index.html", "steam://run/2"):
+            self.web.run("/today", [{"go": refused}])
+        self.web.send("/today", [{"go": "mailto:someone@example.com"}])
+        self.assertEqual(self.opened_after(1), ["1:mailto:someone@example.com"])
+        self.web.send("/today", [{"go": "tel:+442079460000"}])
+        self.assertEqual(self.opened_after(2),
+                         ["1:mailto:someone@example.com", "1:tel:+442079460000"])
+        self.assertEqual(self.where(), f"{BASE}/today")
+        self.assertEqual(self.web.requests.count("/today"), 1, "the page was not reloaded")
+        # The engine itself keeps remote pages from files and the app's own pages; the other
+        # schemes are refused by the app, which says so once.
+        stderr = self.app.stop_and_read_stderr()
+        for scheme in ("steam", "smb"):
+            self.assertEqual(stderr.count(f"not opening {scheme}: addresses"), 1, stderr)
+
+    def test_a_remote_page_cannot_load_the_apps_own_pages(self):
+        self.web.run("/today", [{"frame": "quillora://localhost/e2e/bridge.html?name=framed"},
+                                {"go": "quillora://localhost/e2e/bridge.html?name=top"}])
+        self.assert_nothing_else_opened(f"{OTHER}/sentinel")
+        self.assertEqual(self.web.reports_of("framed", "loaded"), [])
+        self.assertEqual(self.web.reports_of("top", "loaded"), [])
+
+    def test_new_windows_go_to_the_opener_and_in_page_kinds_go_nowhere(self):
         windows_before = sorted(self.app.windows())
         # Even an address of the web app itself: the window never multiplies.
         self.click_armed({"open": f"{BASE}/today?again"})
         self.opened_after(1)
         self.click_armed({"link": "https://elsewhere.test/a", "target": "_blank"})
         self.opened_after(2)
+        for action in ({"open": "about:blank"}, {"open": "data:text/html,<p>hi</p>"},
+                       {"open_blob": True}):
+            self.click_armed(action)
         self.click_armed({"open": "https://elsewhere.test/b"})
         opened = self.opened_after(3)
         self.assertEqual(opened, [f"1:{BASE}/today?again", "1:https://elsewhere.test/a",
@@ -49,11 +159,28 @@ class MainWindowNavigation(AppTestCase, unittest.TestCase):
         self.assertEqual(len(self.app.opened()), 3)
         self.assertEqual(self.where(), f"{BASE}/today")
 
-    def test_addresses_of_the_web_app_stay_in_the_window(self):
-        self.web.send("/today", [{"link": f"{BASE}/elsewhere-in-app"}])
-        self.web.wait_loaded("/elsewhere-in-app")
-        self.assertEqual(self.app.opened(), [])
-        self.assertTrue(is_mapped(self.app.window(MAIN_TITLE)))
+    def test_a_page_cannot_open_windows_without_the_user(self):
+        self.web.run("/today", [{"open": "https://elsewhere.test/popup"}])
+        self.assert_nothing_else_opened(f"{OTHER}/sentinel")
+
+
+class OpenerChildren(WebAppWindow, unittest.TestCase):
+    def app_env(self):
+        # Each opener lingers, as one that starts a browser does.
+        return {"QUILLORA_E2E_OPENER_SECONDS": "4"}
+
+    def test_fifty_top_level_navigations_leave_no_threads_or_zombies(self):
+        pid = self.app.process.pid
+        before = threads(pid)
+        self.web.send("/today", [{"loop": {"to": f"{OTHER}/loop", "count": 50, "every": 150}}])
+        wait_for(lambda: len(self.app.opened()) == 50, 60, "50 openers")
+        self.assertEqual(self.app.opened(), [f"1:{OTHER}/loop?{i}" for i in range(50)])
+        # The openers are still running: no thread waits for any of them.
+        self.assertLessEqual(threads(pid), before + 3)
+        # Once they end, the main loop has reaped every one.
+        wait_for(lambda: not [c for c in children(pid) if c[0] == "xdg-open" or c[1] == "Z"],
+                 30, "the openers to end and be reaped")
+        self.assertEqual(self.where(), f"{BASE}/today")
 
 
 if __name__ == "__main__":

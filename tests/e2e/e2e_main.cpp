@@ -2,7 +2,9 @@
 // server's address, with a local test page compiled in. QUILLORA_E2E_SETUP_PAGE
 // names a local page the `setup` window loads instead of the setup page;
 // QUILLORA_E2E_ROTATION_MS shortens the rotation period so that tests can watch the
-// rotation thread at work. Only this test build reads them.
+// rotation thread at work; QUILLORA_E2E_RETRY_MS and QUILLORA_E2E_LOAD_DEADLINE_MS set
+// when a window that cannot reach the web app tries again and how long a page may take to
+// answer. Only this test build reads them.
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -23,6 +25,11 @@ int main() {
       .mime_type = "text/html"});
   if (const char* page = std::getenv("QUILLORA_E2E_SETUP_PAGE"); page != nullptr && *page != 0)
     options.local_page_overrides.emplace("setup", page);
+  if (const char* delay = std::getenv("QUILLORA_E2E_RETRY_MS"); delay != nullptr && *delay != 0)
+    options.first_retry_delay = std::chrono::milliseconds(std::strtoll(delay, nullptr, 10));
+  if (const char* deadline = std::getenv("QUILLORA_E2E_LOAD_DEADLINE_MS");
+      deadline != nullptr && *deadline != 0)
+    options.load_deadline = std::chrono::milliseconds(std::strtoll(deadline, nullptr, 10));
   quillora::StartupOptions startup;
   if (const char* period = std::getenv("QUILLORA_E2E_ROTATION_MS");
       period != nullptr && *period != 0)

@@ -140,16 +140,54 @@ TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
   EXPECT_TRUE(overlay.hidden_title);
   ASSERT_TRUE(overlay.navigation_rule);
 
-  // Both windows keep the web app's own pages and hand other addresses away; the
-  // rule is exercised on its own elsewhere, here only that it is the right one.
-  const auto own = url::parse("https://app.quillora.test/somewhere?x=1");
-  ASSERT_TRUE(own);
-  EXPECT_TRUE(main.navigation_rule(*own));
-  EXPECT_TRUE(overlay.navigation_rule(*own));
+  ASSERT_TRUE(main.unreachable_page);
+  const std::string unreachable = main.unreachable_page(shell::LoadFailure::refused);
+  EXPECT_NE(unreachable.find("https://app.quillora.test/today"), std::string::npos);
+  EXPECT_NE(unreachable.find("refused the connection"), std::string::npos);
+  ASSERT_TRUE(overlay.unreachable_page);
+  EXPECT_NE(overlay.unreachable_page(shell::LoadFailure::offline)
+                .find("\"https://app.quillora.test/overlay/focus\""),
+            std::string::npos);
 
   const auto setup = shell.window("setup")->options;
   EXPECT_EQ(setup.address, (shell::PageAddress{shell::PageAddress::Kind::local, "index.html"}));
-  EXPECT_FALSE(setup.navigation_rule);
+  EXPECT_FALSE(setup.unreachable_page);
+}
+
+TEST(Startup, TopLevelNavigationsStayOnTheirSiteAndTheRestGoesToTheOpener) {
+  ProgramHarness program;
+  program.start();
+  auto& shell = program.shell();
+
+  const struct {
+    const char* window;
+    const char* address;
+    bool local_page;
+    bool stays;
+    bool opened;
+  } rows[] = {
+      {"main", "https://app.quillora.test/somewhere?x=1", false, true, false},
+      {"focus", "https://app.quillora.test/overlay/focus", false, true, false},
+      {"main", "https://elsewhere.example/a", false, false, true},
+      {"focus", "mailto:someone@example.com", false, false, true},
+      {"main", "steam://run/1", false, false, false},  // refused: never reaches the opener
+      {"main", "quillora://localhost/index.html", true, false, false},
+      {"setup", "quillora://localhost/index.html", true, true, false},
+      {"setup", "https://app.quillora.test/today", false, false, true},
+      {"setup", "file:///etc/passwd", false, false, false},
+  };
+  for (const auto& row : rows) {
+    const auto before = shell.opened().size();
+    EXPECT_EQ(shell.navigate(row.window, row.address, row.local_page), row.stays)
+        << row.window << " " << row.address;
+    const auto opened = shell.opened();
+    if (row.opened) {
+      ASSERT_EQ(opened.size(), before + 1) << row.address;
+      EXPECT_EQ(opened.back(), url::parse(row.address)->href);
+    } else {
+      EXPECT_EQ(opened.size(), before) << row.window << " " << row.address;
+    }
+  }
 }
 
 struct StartupFailure {

@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include <cstdio>
+
 #include "shell/gtk/glib_handles.h"
+#include "shell/gtk/local_pages.h"
+#include "shell/gtk/navigation_filter.h"
 #include "url/url.h"
 
 namespace quillora::shell::gtk {
@@ -60,9 +64,33 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(WindowOptions options,
   std::unique_ptr<DesktopWindow> window(new DesktopWindow(std::move(options), std::move(services)));
   window->build();
   window->connect_signals();
-  webkit_web_view_load_uri(window->view_, window->services_.start_uri.c_str());
+  window->start_loading();
   if (window->options_.visible) gtk_widget_show(GTK_WIDGET(window->window_));
   return window;
+}
+
+void DesktopWindow::start_loading() {
+  const auto start = url::parse(services_.start_uri);
+  if (!options_.navigation_rule || services_.filter_store == nullptr || !start) {
+    webkit_web_view_load_uri(view_, services_.start_uri.c_str());
+    return;
+  }
+  // The first page loads only once the filter is in place, so no top-level page is ever
+  // shown without it. Compiling takes a few milliseconds.
+  GObjectPtr<WebKitWebView> view = retain(view_);
+  install_navigation_filter(
+      services_.filter_store, content_, "top-level-" + options_.label,
+      navigation_filter_rules(*start),
+      [view = std::shared_ptr<WebKitWebView>(view.release(), GObjectUnref{}),
+       uri = services_.start_uri](std::string error) {
+        if (!error.empty()) {
+          std::fprintf(stderr,
+                       "quillora-desktop: no navigation filter (%s); top-level pages of other "
+                       "sites are stopped only once they answer\n",
+                       error.c_str());
+        }
+        webkit_web_view_load_uri(view.get(), uri.c_str());
+      });
 }
 
 DesktopWindow::DesktopWindow(WindowOptions options, WindowServices services)
@@ -70,6 +98,7 @@ DesktopWindow::DesktopWindow(WindowOptions options, WindowServices services)
 
 DesktopWindow::~DesktopWindow() {
   drag_region_.reset();
+  navigation_.reset();
   g_cancellable_cancel(pending_);
   g_object_unref(pending_);
   if (title_bar_style_ != nullptr) g_object_unref(title_bar_style_);
@@ -128,9 +157,21 @@ void DesktopWindow::build() {
       gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
   }
 
+  navigation_ = std::make_unique<PageNavigation>(
+      window_, view_,
+      PageNavigationOptions{.start_uri = services_.start_uri,
+                            .rule = options_.navigation_rule,
+                            .hand_out = services_.hand_out,
+                            .unreachable_page = options_.unreachable_page,
+                            .first_retry_delay = services_.first_retry_delay,
+                            .load_deadline = services_.load_deadline});
+
   // Local pages in every window may mark strips to move the window by; it needs
   // no permission, as it only moves the window the user is pressing on.
-  drag_region_ = std::make_unique<DragRegion>(window_, view_, content_);
+  drag_region_ = std::make_unique<DragRegion>(
+      window_, view_, content_, bridge_world.c_str(), [this](std::string_view document) {
+        return is_local_uri(document) && same_origin(document, committed_uri());
+      });
 
   build_title_bar();
   // After the title bar: GTK replaces the X title when a custom title bar is set.
@@ -170,8 +211,6 @@ void DesktopWindow::connect_signals() {
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
-  g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   if (title_bar_style_ != nullptr)
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   if (services_.page_bridge) {
@@ -212,37 +251,6 @@ Size DesktopWindow::inner_size() const {
     if (options_.resizable && height > 0) allocation.height = height;
   }
   return {static_cast<double>(allocation.width), static_cast<double>(allocation.height)};
-}
-
-bool DesktopWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-    return false;
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    webkit_policy_decision_ignore(decision);
-    route_new_window(uri);
-    return true;
-  }
-  if (!options_.navigation_rule) return false;
-  // An address that does not parse is never kept in the window.
-  auto target = url::parse(uri != nullptr ? uri : "");
-  if (target && options_.navigation_rule(*target))
-    webkit_policy_decision_use(decision);
-  else
-    webkit_policy_decision_ignore(decision);
-  return true;
-}
-
-void DesktopWindow::route_new_window(const char* uri) {
-  auto target = url::parse(uri != nullptr ? uri : "");
-  if (!target) return;
-  if (options_.new_window_handler)
-    options_.new_window_handler(*target);
-  else if (options_.navigation_rule)
-    options_.navigation_rule(*target);
 }
 
 void DesktopWindow::set_title_bar_colour(std::string_view colour) {
@@ -315,18 +323,6 @@ gboolean DesktopWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
 void DesktopWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {
   WindowEvent event{WindowEventKind::scale_factor_changed};
   static_cast<DesktopWindow*>(self)->emit(event);
-}
-
-gboolean DesktopWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                         WebKitPolicyDecisionType type, gpointer self) {
-  return static_cast<DesktopWindow*>(self)->decide_policy(decision, type);
-}
-
-GtkWidget* DesktopWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
-  // window.open may come here without a new-window policy decision first.
-  static_cast<DesktopWindow*>(self)->route_new_window(
-      webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-  return nullptr;
 }
 
 gboolean DesktopWindow::on_script_message(WebKitUserContentManager*, JSCValue* message,

@@ -1,11 +1,12 @@
 // One application window: a GtkWindow holding one WebKitWebView, made from the
-// program's WindowOptions, turning GTK and WebKit signals into window events,
-// navigation decisions and page calls. Main thread only.
+// program's WindowOptions, turning GTK and WebKit signals into window events and page
+// calls; where its view may go is page_navigation.h's. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "shell/gtk/drag_region.h"
 #include "shell/gtk/page_bridge.h"
+#include "shell/gtk/page_navigation.h"
 #include "shell/window.h"
 
 namespace quillora::shell::gtk {
@@ -28,10 +30,17 @@ struct WindowServices {
   // Shared by every view (a view made from properties does not take its related
   // view's settings by itself).
   WebKitSettings* settings = nullptr;
+  // Compiles the navigation filters; null: windows rely on checking responses alone.
+  WebKitUserContentFilterStore* filter_store = nullptr;
   bool page_bridge = false;
   std::string start_uri;
-  // A page called the bridge; the message is the bridge's JSON text. The reply
-  // and its context are valid for the call only; keep them through PageReply.
+  std::chrono::milliseconds first_retry_delay = gtk::first_retry_delay;
+  std::chrono::milliseconds load_deadline = default_load_deadline;
+  // Where what leaves the window goes (the program's open-request handler).
+  std::function<void(const url::Url&)> hand_out;
+  // A page called the bridge; the message is what the bridge's world posted (see
+  // parse_bridge_message). The reply and its context are valid for the call only; keep
+  // them through PageReply.
   std::function<void(DesktopWindow&, std::string message, WebKitScriptMessageReply*, JSCContext*)>
       on_page_call;
   // A close request that no handler prevented.
@@ -58,13 +67,15 @@ class DesktopWindow {
   // The size of the web view, in logical pixels.
   Size inner_size() const;
 
+  // The address of the document the window shows (see PageNavigation::committed_uri).
+  const std::string& committed_uri() const { return navigation_->committed_uri(); }
+
  private:
   DesktopWindow(WindowOptions options, WindowServices services);
   void build();
   void build_title_bar();
   void connect_signals();
-  bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
-  void route_new_window(const char* uri);
+  void start_loading();
 
   void set_title_bar_colour(std::string_view colour);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
@@ -74,9 +85,6 @@ class DesktopWindow {
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
   static void on_scale_factor(GObject*, GParamSpec*, gpointer self);
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self);
-  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self);
 
@@ -90,6 +98,7 @@ class DesktopWindow {
   std::vector<WindowEventHandler> handlers_;
   std::optional<GdkPoint> last_position_;
   std::optional<GdkRectangle> last_size_;
+  std::unique_ptr<PageNavigation> navigation_;
   std::unique_ptr<DragRegion> drag_region_;
 };
 

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "shell/gtk/local_pages.h"
+#include "shell/gtk/glib_handles.h"
 
 namespace quillora::shell::gtk {
 
 std::string_view drag_region_script() {
   // Registered in the capture phase before any page script runs, so the page
-  // cannot stop it seeing a press. The message carries nothing: where and when
-  // the press happened is taken from GTK's own event.
+  // cannot stop it seeing a press. The message carries only the document's address:
+  // where and when the press happened is taken from GTK's own event.
   static constexpr std::string_view script = R"JS((function () {
   'use strict';
   var handler = window.webkit && window.webkit.messageHandlers &&
@@ -24,22 +24,28 @@ std::string_view drag_region_script() {
     var target = event.target;
     if (!(target instanceof Element)) return;
     if (!target.closest('[data-drag-region]') || target.closest(controls)) return;
-    post('');
+    post(location.href);
   }, true);
 })();
 )JS";
   return script;
 }
 
-DragRegion::DragRegion(GtkWindow* window, WebKitWebView* view, WebKitUserContentManager* content)
-    : window_(retain(window)), view_(retain(view)), content_(retain(content)) {
-  GPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
+DragRegion::DragRegion(GtkWindow* window, WebKitWebView* view, WebKitUserContentManager* content,
+                       const char* world, DragPermission may_drag)
+    : window_(retain(window)),
+      view_(retain(view)),
+      content_(retain(content)),
+      world_(world),
+      may_drag_(std::move(may_drag)) {
+  GPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
       std::string(drag_region_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr));
   webkit_user_content_manager_add_script(content, script.get());
 
   const std::string name(drag_handler_name);
-  webkit_user_content_manager_register_script_message_handler(content, name.c_str());
+  webkit_user_content_manager_register_script_message_handler_in_world(content, name.c_str(),
+                                                                       world);
   const std::string signal = "script-message-received::" + name;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), this);
   // Ahead of the view's own handling, which may hand the press on to a grab.
@@ -50,18 +56,16 @@ DragRegion::DragRegion(GtkWindow* window, WebKitWebView* view, WebKitUserContent
 DragRegion::~DragRegion() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(content_.get(), this);
-  webkit_user_content_manager_unregister_script_message_handler(
-      content_.get(), std::string(drag_handler_name).c_str());
+  webkit_user_content_manager_unregister_script_message_handler_in_world(
+      content_.get(), std::string(drag_handler_name).c_str(), world_.c_str());
 }
 
-void DragRegion::begin_move() {
+void DragRegion::begin_move(std::string_view document) {
   // One move per press, and only while the press lasts: the message may arrive
   // after the button has gone up, or be sent without any press at all.
   auto press = std::move(press_);
   if (press == nullptr) return;
-  // Who asks is read from the view, never from the message.
-  const char* uri = webkit_web_view_get_uri(view_.get());
-  if (uri == nullptr || !is_local_uri(uri)) return;
+  if (!may_drag_(document)) return;
   guint button = 0;
   double x = 0;
   double y = 0;
@@ -91,8 +95,15 @@ gboolean DragRegion::on_release(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
-void DragRegion::on_message(WebKitUserContentManager*, gpointer, gpointer self) {
-  static_cast<DragRegion*>(self)->begin_move();
+void DragRegion::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                            gpointer self) {
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  std::string document;
+  if (jsc_value_is_string(message)) {
+    GCharPtr text(jsc_value_to_string(message));
+    document = text.get();
+  }
+  static_cast<DragRegion*>(self)->begin_move(document);
 }
 
 }  // namespace quillora::shell::gtk

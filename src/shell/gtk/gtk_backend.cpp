@@ -15,6 +15,7 @@
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/sni/status_notifier_item.h"
+#include "shell/gtk/system_opener.h"
 #include "shell/gtk/window_hints.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
@@ -160,6 +161,10 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     main_.post(std::move(task));
     return {};
   }
+  void open_with_system(std::string uri) override {
+    // A failure to start the opener is not reported: the link just does nothing visible.
+    (void)start_opener(system_opener, uri);
+  }
   void exit(int code) override {
     main_.call([&] { request_exit(code); });
   }
@@ -289,6 +294,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     auto data =
         adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                               "base-cache-directory", cache_dir.c_str(), nullptr));
+    keep_signed_in(data.get(), data_dir);
     context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     register_local_pages(context_.get(), pages_);
     settings_ = adopt(webkit_settings_new());
@@ -297,6 +303,28 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
     return context_.get();
+  }
+
+  // Cookies on disk, so a session the web app set survives a restart. Third-party cookies
+  // are refused and cross-site tracking is prevented, as privacy-minded browsers do; the
+  // web app's own (first-party) sign-in is untouched by either.
+  static void keep_signed_in(WebKitWebsiteDataManager* data, const std::string& data_dir) {
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
+    const std::string jar = (std::filesystem::path(data_dir) / "cookies.sqlite").string();
+    webkit_cookie_manager_set_persistent_storage(cookies, jar.c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+    webkit_website_data_manager_set_itp_enabled(data, TRUE);
+  }
+
+  WebKitUserContentFilterStore* filter_store() {
+    if (!filter_store_) {
+      const std::string dir = (std::filesystem::path(g_get_user_cache_dir()) /
+                               config_.identity.identifier / "navigation-filters")
+                                  .string();
+      filter_store_ = adopt(webkit_user_content_filter_store_new(dir.c_str()));
+    }
+    return filter_store_.get();
   }
 
   Status create_window_here(WindowOptions options) {
@@ -308,6 +336,14 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     services.context = web_context();
     services.settings = settings_.get();
     services.related_view = windows_.empty() ? nullptr : windows_.front()->view();
+    services.filter_store = filter_store();
+    services.first_retry_delay = options_.first_retry_delay;
+    services.load_deadline = options_.load_deadline;
+    if (options.open_request_handler) {
+      services.hand_out = [this, handler = options.open_request_handler](const url::Url& target) {
+        if (self_) handler(*self_, target);
+      };
+    }
     services.page_bridge = config_.global_script_interface;
     services.start_uri = options.address.kind == PageAddress::Kind::local
                              ? local_page_uri(options.address.value)
@@ -360,14 +396,19 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   void handle_page_call(DesktopWindow& window, std::string message,
                         WebKitScriptMessageReply* raw_reply, JSCContext* context) {
     auto reply = keep_reply(raw_reply, context);
-    auto call = parse_page_call(message);
+    auto posted = parse_bridge_message(message);
+    if (!posted) return reply->send(std::unexpected(posted.error()));
+    auto call = parse_page_call(posted->call);
     if (!call) return reply->send(std::unexpected(call.error()));
     const std::string& command = call->command;
 
-    // Who calls is read from the view, never from the message.
-    const char* uri = webkit_web_view_get_uri(window.view());
-    const Caller caller{window.label(), uri != nullptr && is_local_uri(uri),
-                        uri != nullptr ? origin_of(uri) : std::string()};
+    // The caller is the document that sent the call, as the bridge's world saw it, and
+    // only while it is the document the window shows: a page still running while the
+    // window loads another has no say.
+    const std::string& document = posted->document;
+    if (!same_origin(document, window.committed_uri()))
+      return reply->send(std::unexpected(refused_error(command)));
+    const Caller caller{window.label(), is_local_uri(document), origin_of(document)};
     if (decide(config_.permissions, caller, command) == Decision::refuse)
       return reply->send(std::unexpected(refused_error(command)));
 
@@ -403,6 +444,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   GObjectPtr<GtkApplication> application_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
+  GObjectPtr<WebKitUserContentFilterStore> filter_store_;
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
   std::atomic<ActivationPolicy> activation_policy_{ActivationPolicy::regular};

@@ -3,6 +3,7 @@
 // StatusNotifierItem tray, and one process per user through GApplication.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@ struct GtkBackendOptions {
   std::vector<LocalPage> extra_pages;
   // Declared windows whose start page is replaced by another local page, by label.
   std::map<std::string, std::string, std::less<>> local_page_overrides;
+  // When a window that cannot reach its site tries again first (then doubling).
+  std::chrono::milliseconds first_retry_delay{2000};
+  // How long a page of a window's own site may take to start arriving.
+  std::chrono::milliseconds load_deadline{std::chrono::seconds(30)};
 };
 
 // Must be called on the thread that will run the application: it becomes the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/gtk/glib_handles.h"
+#include "url/url.h"
 
 namespace quillora::shell::gtk {
 namespace {
@@ -70,6 +71,14 @@ std::string origin_of(std::string_view uri) {
   std::string origin = parsed.scheme + "://" + parsed.host;
   if (parsed.port != -1) origin += ":" + std::to_string(parsed.port);
   return origin;
+}
+
+bool same_origin(std::string_view a, std::string_view b) {
+  const auto first = url::parse(a);
+  const auto second = url::parse(b);
+  if (!first || !second || !first->host || first->host->empty()) return false;
+  return first->scheme == second->scheme && first->host == second->host &&
+         first->port == second->port;
 }
 
 const LocalPage* find_local_page(const std::vector<LocalPage>& pages, std::string_view path) {

@@ -64,7 +64,8 @@ std::string_view bridge_world_script() {
       return;
     }
     if (!call || typeof call.message !== 'string') return;
-    handler.postMessage(call.message).then(function (text) {
+    // The sender's address as this world sees it: the page cannot change what it reads.
+    handler.postMessage(JSON.stringify({document: location.href, call: call.message})).then(function (text) {
       answer({id: call.id, ok: true, value: text});
     }, function (error) {
       answer({id: call.id, ok: false,
@@ -74,6 +75,17 @@ std::string_view bridge_world_script() {
 })();
 )JS";
   return script;
+}
+
+Result<BridgeMessage> parse_bridge_message(std::string_view text) {
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return fail("malformed page call");
+  auto document = parsed.find("document");
+  auto call = parsed.find("call");
+  if (document == parsed.end() || !document->is_string() || call == parsed.end() ||
+      !call->is_string())
+    return fail("malformed page call");
+  return BridgeMessage{document->get<std::string>(), call->get<std::string>()};
 }
 
 Result<PageCall> parse_page_call(std::string_view message) {

@@ -13,10 +13,9 @@
 
 namespace quillora::shell::gtk {
 
-// The script message handler the bridge posts to. It lives in a script world of
-// its own, so that no page script, in particular none of a remote page framed by a
-// local one, can post to it: the caller is judged by the view's address, which is
-// the main frame's.
+// The script message handler the bridge posts to. It lives in a script world of its
+// own, injected into the main frame only, so that no page script, in particular none of
+// a remote page framed by a local one, can post to it.
 inline constexpr std::string_view bridge_handler_name = "quillora";
 inline constexpr std::string_view bridge_world_name = "quillora-bridge";
 
@@ -26,9 +25,17 @@ inline constexpr std::string_view bridge_world_name = "quillora-bridge";
 std::string_view bridge_script();
 
 // Runs in the bridge's world of the main frame: carries the calls of the page's
-// invoke function (DOM events holding JSON text) to the handler, and its answers
-// back.
+// invoke function (DOM events holding JSON text) to the handler, with the address of the
+// document that sent them, and its answers back.
 std::string_view bridge_world_script();
+
+// What the bridge's world posts: {"document": the sender's address, "call": the page's
+// call as JSON text}.
+struct BridgeMessage {
+  std::string document;
+  std::string call;
+};
+Result<BridgeMessage> parse_bridge_message(std::string_view text);
 
 struct PageCall {
   std::string command;

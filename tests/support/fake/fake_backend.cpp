@@ -557,6 +557,40 @@ Status FakeBackend::run_on_main_thread(std::function<void()> task) {
   return {};
 }
 
+void FakeBackend::open_with_system(std::string uri) {
+  Lock lock(mutex_);
+  record(lock, "open_with_system", "", std::move(uri));
+}
+
+std::vector<std::string> FakeBackend::opened() const {
+  std::vector<std::string> addresses;
+  for (const auto& operation : operations())
+    if (operation.name == "open_with_system") addresses.push_back(operation.value);
+  return addresses;
+}
+
+bool FakeBackend::navigate(std::string_view label, std::string_view address, bool local_page) {
+  bool stays = false;
+  on_main_thread([&] {
+    shell::WindowOptions options;
+    std::optional<shell::App> self;
+    {
+      Lock lock(mutex_);
+      const auto* state = find_window(lock, label);
+      if (state == nullptr) return;
+      options = state->options;
+      self = self_;
+    }
+    auto target = url::parse(address);
+    if (!target) return;
+    stays = !options.navigation_rule ||
+            options.navigation_rule(shell::Navigation{.target = *target, .local_page = local_page});
+    if (!stays && options.open_request_handler && self)
+      options.open_request_handler(*self, *target);
+  });
+  return stays;
+}
+
 void FakeBackend::exit(int code) {
   {
     Lock lock(mutex_);

@@ -107,6 +107,12 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   Result<nlohmann::json> call(std::string_view label, std::string name,
                               nlohmann::json args = nlohmann::json::object(),
                               bool local_page = true);
+  // A top-level navigation of the page in window `label`, decided as the shell does:
+  // the window's rule keeps it, or it goes to the window's open-request handler.
+  // Returns whether it stayed.
+  bool navigate(std::string_view label, std::string_view address, bool local_page = false);
+  // The addresses handed to the system opener, in order.
+  std::vector<std::string> opened() const;
   // An exit request as the shell raises it; returns whether it was held back.
   bool request_exit(std::optional<int> code);
   void minimize(std::string_view label);
@@ -131,6 +137,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   void set_level(std::string_view label, std::int64_t level) override;
   Status set_activation_policy(shell::ActivationPolicy policy) override;
   Status run_on_main_thread(std::function<void()> task) override;
+  void open_with_system(std::string uri) override;
   void exit(int code) override;
   Result<std::filesystem::path> app_config_dir() override;
   std::optional<shell::Image> default_window_icon() override;

@@ -84,29 +84,22 @@ TEST(IsQuillora, BaseWithPathStillComparesOnlySchemeAndHost) {
   EXPECT_FALSE(is_quillora(parsed("https://other.test/workspace/today"), base_with_path));
 }
 
-TEST(NavigationRule, AllowsTheWebApplicationWithoutOpeningAnything) {
-  std::vector<std::string> opened;
-  const auto record = [&](const url::Url& url) { opened.push_back(url.href); };
-  EXPECT_TRUE(decide_navigation(parsed("https://app.quillora.test/today"), base, record));
-  EXPECT_TRUE(decide_navigation(parsed("about:blank"), base, record));
-  EXPECT_TRUE(opened.empty());
-}
-
-TEST(NavigationRule, HandsEverythingElseToTheOpenerAndDenies) {
-  std::vector<std::string> opened;
-  const auto record = [&](const url::Url& url) { opened.push_back(url.href); };
-  EXPECT_FALSE(decide_navigation(parsed("https://example.com/a b?q=1#f"), base, record));
-  EXPECT_FALSE(decide_navigation(parsed("mailto:someone@example.com"), base, record));
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a%20b?q=1#f",
-                                              "mailto:someone@example.com"}));
-}
-
-TEST(NavigationRule, ConfiguredRuleUsesTheBuildsBaseAddress) {
+TEST(NavigationRule, WebAppWindowsKeepTheConfiguredWebApplication) {
   // This test executable is built with the address "https://app.quillora.test".
   EXPECT_EQ(configured_base_address(), "https://app.quillora.test");
-  EXPECT_TRUE(is_quillora(parsed("https://app.quillora.test/today")));
-  EXPECT_FALSE(is_quillora(parsed("https://app.quillora.app/today")));
-  EXPECT_TRUE(decide_navigation(parsed("https://app.quillora.test/overlay/focus")));
+  const auto rule = web_app_navigation_rule();
+  EXPECT_TRUE(rule({.target = parsed("https://app.quillora.test/overlay/focus")}));
+  EXPECT_TRUE(rule({.target = parsed("about:blank")}));
+  EXPECT_FALSE(rule({.target = parsed("https://app.quillora.app/today")}));
+  // The app's own pages are not the web application's.
+  EXPECT_FALSE(rule({.target = parsed("quillora://localhost/index.html"), .local_page = true}));
+}
+
+TEST(NavigationRule, SetupKeepsOnlyTheAppsOwnPages) {
+  const auto rule = local_pages_only_rule();
+  EXPECT_TRUE(rule({.target = parsed("quillora://localhost/index.html"), .local_page = true}));
+  EXPECT_FALSE(rule({.target = parsed("https://app.quillora.test/today")}));
+  EXPECT_FALSE(rule({.target = parsed("about:blank")}));
 }
 
 }  // namespace

@@ -44,7 +44,14 @@ TEST(PackagedConfig, DeclaresOnlyTheHiddenFixedSizeSetupWindow) {
   EXPECT_TRUE(options.hidden_title);
   EXPECT_EQ(options.title_bar_style, shell::TitleBarStyle::transparent);
   EXPECT_FALSE(options.initialization_script);
-  EXPECT_FALSE(options.navigation_rule);
+  // Only the app's own pages stay in `setup`; everything else is handed out.
+  ASSERT_TRUE(options.navigation_rule);
+  ASSERT_TRUE(options.open_request_handler);
+  const auto remote = url::parse("https://app.quillora.test/today");
+  const auto local = url::parse("quillora://localhost/index.html");
+  ASSERT_TRUE(remote && local);
+  EXPECT_FALSE(options.navigation_rule({.target = *remote}));
+  EXPECT_TRUE(options.navigation_rule({.target = *local, .local_page = true}));
 }
 
 TEST(PackagedConfig, ServesTheSetupPageAndTheIcon) {

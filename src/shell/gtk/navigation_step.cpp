@@ -1,0 +1,34 @@
+#include "shell/gtk/navigation_step.h"
+
+#include <array>
+#include <string_view>
+
+#include "shell/gtk/local_pages.h"
+
+namespace quillora::shell::gtk {
+namespace {
+
+template <std::size_t N>
+bool one_of(std::string_view scheme, const std::array<std::string_view, N>& schemes) {
+  for (const auto candidate : schemes)
+    if (scheme == candidate) return true;
+  return false;
+}
+
+// Schemes the engine would show in a window although the window does not keep them.
+constexpr std::array<std::string_view, 4> shown_but_never_loaded = {
+    "file", "resource", local_scheme, "webkit-pdfjs-viewer"};
+// Kinds that live inside a page and mean nothing anywhere else.
+constexpr std::array<std::string_view, 4> in_page = {"about", "data", "blob", "javascript"};
+
+}  // namespace
+
+NavigationStep first_step(const url::Url& target, bool kept, bool user_gesture) {
+  if (kept) return NavigationStep::load;
+  if (target.scheme == "http" || target.scheme == "https") return NavigationStep::load;
+  if (one_of(target.scheme, in_page)) return NavigationStep::refuse;
+  if (one_of(target.scheme, shown_but_never_loaded)) return NavigationStep::hand_out;
+  return user_gesture ? NavigationStep::hand_out : NavigationStep::try_load;
+}
+
+}  // namespace quillora::shell::gtk

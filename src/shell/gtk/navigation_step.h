@@ -1,0 +1,29 @@
+// The first decision about a navigation action. WebKitGTK does not say whether an action
+// navigates the main frame or a frame, so this step decides only what can be decided
+// without knowing; what the main frame does is settled later (see page_navigation.h).
+#pragma once
+
+#include "url/url.h"
+
+namespace quillora::shell::gtk {
+
+enum class NavigationStep {
+  // Load it. Kept addresses, and web pages, which a frame shows in place; a top-level
+  // web page the rule does not keep is stopped by the navigation filter before any
+  // request is sent, and then handed out.
+  load,
+  // Let the engine try an address it cannot show (mailto:, tel:, application schemes):
+  // the attempt fails harmlessly, and only a failure of the main frame is handed out.
+  try_load,
+  // Not loaded; handed out at once (the user asked for it, or the engine could show it
+  // but must not: files and the app's own pages).
+  hand_out,
+  // Not loaded and not handed anywhere: in-page kinds the window does not keep.
+  refuse,
+};
+
+// `kept`: the window's rule keeps `target` at the top level. `user_gesture`: the user
+// clicked or typed for it.
+NavigationStep first_step(const url::Url& target, bool kept, bool user_gesture);
+
+}  // namespace quillora::shell::gtk

@@ -1,0 +1,287 @@
+#include "shell/gtk/page_navigation.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/gtk/load_failure.h"
+#include "shell/gtk/local_pages.h"
+#include "shell/gtk/navigation_step.h"
+
+namespace quillora::shell::gtk {
+namespace {
+
+// WebKit's code for a load a content rule list blocked; it has no public name.
+constexpr int blocked_by_content_filter = 104;
+
+// Scripts of our own run in a world the page cannot see.
+constexpr const char* navigation_world = "quillora-navigation";
+
+std::optional<url::Url> parsed(const char* uri) {
+  auto result = url::parse(uri != nullptr ? uri : "");
+  if (!result) return std::nullopt;
+  return *std::move(result);
+}
+
+// The main frame was let try an address it does not keep, and the engine would not show
+// it there: this is how a top-level navigation tells itself from a frame's.
+bool refused_by_engine(const GError* error) {
+  if (error->domain == WEBKIT_NETWORK_ERROR)
+    return error->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL;
+  if (error->domain != WEBKIT_POLICY_ERROR) return false;
+  return error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI ||
+         error->code == WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT ||
+         error->code == blocked_by_content_filter || error->code == WEBKIT_POLICY_ERROR_FAILED;
+}
+
+}  // namespace
+
+PageNavigation::PageNavigation(GtkWindow* window, WebKitWebView* view,
+                               PageNavigationOptions options)
+    : view_(retain(view)),
+      options_(std::move(options)),
+      drop_guard_(view),
+      pending_(adopt(g_cancellable_new())) {
+  if (options_.unreachable_page) {
+    reconnect_ = std::make_unique<Reconnect>(GTK_WIDGET(window), options_.first_retry_delay,
+                                             [this] { retry(); });
+  }
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_tls), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), this);
+}
+
+PageNavigation::~PageNavigation() {
+  disarm_deadline();
+  g_cancellable_cancel(pending_.get());
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+}
+
+bool PageNavigation::keeps(const url::Url& target) const {
+  if (!options_.rule) return true;
+  return options_.rule(Navigation{.target = target, .local_page = is_local_uri(target.href)});
+}
+
+void PageNavigation::hand_out(const url::Url& target) const {
+  if (options_.hand_out) options_.hand_out(target);
+}
+
+bool PageNavigation::decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      decide_navigation(decision, webkit_navigation_policy_decision_get_navigation_action(
+                                      WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+      return true;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      decide_new_window(decision, webkit_navigation_policy_decision_get_navigation_action(
+                                      WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+      return true;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      return decide_response(decision);
+    default:
+      return false;
+  }
+}
+
+void PageNavigation::decide_navigation(WebKitPolicyDecision* decision,
+                                       WebKitNavigationAction* action) {
+  const auto target =
+      parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  // An address that does not parse is never loaded; one just dropped on the window does
+  // not replace its page.
+  if (!target || drop_guard_.blocks(*target)) {
+    webkit_policy_decision_ignore(decision);
+    return;
+  }
+  const bool user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
+  switch (first_step(*target, keeps(*target), user_gesture)) {
+    case NavigationStep::load:
+    case NavigationStep::try_load:
+      webkit_policy_decision_use(decision);
+      return;
+    case NavigationStep::hand_out:
+      webkit_policy_decision_ignore(decision);
+      hand_out(*target);
+      return;
+    case NavigationStep::refuse:
+      webkit_policy_decision_ignore(decision);
+      return;
+  }
+}
+
+void PageNavigation::decide_new_window(WebKitPolicyDecision* decision,
+                                       WebKitNavigationAction* action) {
+  webkit_policy_decision_ignore(decision);
+  // A page (or a frame in it) cannot open anything by itself, only when the user asks.
+  if (webkit_navigation_action_is_user_gesture(action) == FALSE) return;
+  if (const auto target =
+          parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))))
+    hand_out(*target);
+}
+
+bool PageNavigation::decide_response(WebKitPolicyDecision* decision) {
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!options_.rule || !webkit_response_policy_decision_is_main_frame_main_resource(response))
+    return false;
+  const auto target =
+      parsed(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response)));
+  if (target && keeps(*target)) return false;
+  // Only without the navigation filter does a top-level page off the site get this far.
+  webkit_policy_decision_ignore(decision);
+  if (target) hand_out(*target);
+  return true;
+}
+
+bool PageNavigation::load_failed(const char* uri, const GError* error) {
+  provisional_ = false;
+  disarm_deadline();
+  const auto target = parsed(uri);
+  if (deadline_passed_) {
+    deadline_passed_ = false;
+    if (target && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+      show_unreachable(target->href, LoadFailure::timed_out);
+      return true;
+    }
+  }
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+    return true;  // we (or a download) took it over; the page stays
+  if (refused_by_engine(error)) {
+    if (target && !keeps(*target)) {
+      hand_out(*target);
+    } else if (target) {
+      std::fprintf(stderr, "quillora-desktop: the engine stopped %s, which the window keeps\n",
+                   target->href.c_str());
+    }
+    return true;
+  }
+  if (!options_.unreachable_page || !target || !keeps(*target)) return false;
+  const bool online =
+      g_network_monitor_get_network_available(g_network_monitor_get_default()) != FALSE;
+  const auto failure = classify_load_error(error, online);
+  if (!failure) return false;
+  show_unreachable(target->href, *failure);
+  return true;
+}
+
+bool PageNavigation::load_failed_with_certificate(const char* uri) {
+  provisional_ = false;
+  disarm_deadline();
+  const auto target = parsed(uri);
+  if (!options_.unreachable_page || !target || !keeps(*target)) return false;
+  // Never an exception for the certificate: the page says so and the window keeps trying.
+  show_unreachable(target->href, LoadFailure::certificate);
+  return true;
+}
+
+void PageNavigation::show_unreachable(const std::string& failing_uri, LoadFailure failure) {
+  const std::string page = options_.unreachable_page(failure);
+  showing_error_page_ = true;
+  // At the failing address: a remote page for the permission policy, and Back skips it.
+  webkit_web_view_load_alternate_html(view_.get(), page.c_str(), failing_uri.c_str(),
+                                      failing_uri.c_str());
+  if (reconnect_) reconnect_->failed();
+}
+
+void PageNavigation::retry() {
+  // replace() adds no history entry for the attempt.
+  const std::string script = "location.replace(" + nlohmann::json(options_.start_uri).dump() + ");";
+  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), -1, navigation_world, nullptr,
+                                      pending_.get(), nullptr, nullptr);
+}
+
+void PageNavigation::load_changed(WebKitLoadEvent event) {
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      provisional_ = true;
+      if (!showing_error_page_ && options_.unreachable_page) arm_deadline();
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      break;
+    case WEBKIT_LOAD_COMMITTED: {
+      provisional_ = false;
+      disarm_deadline();
+      const char* uri = webkit_web_view_get_uri(view_.get());
+      committed_uri_ = uri != nullptr ? uri : "";
+      if (showing_error_page_)
+        showing_error_page_ = false;
+      else if (reconnect_)
+        reconnect_->succeeded();
+      break;
+    }
+    case WEBKIT_LOAD_FINISHED:
+      provisional_ = false;
+      disarm_deadline();
+      break;
+  }
+}
+
+void PageNavigation::arm_deadline() {
+  disarm_deadline();
+  deadline_passed_ = false;
+  deadline_ = g_timeout_add(static_cast<guint>(options_.load_deadline.count()), on_deadline, this);
+}
+
+void PageNavigation::disarm_deadline() {
+  if (deadline_ != 0) g_source_remove(deadline_);
+  deadline_ = 0;
+}
+
+gboolean PageNavigation::on_deadline(gpointer self) {
+  auto& navigation = *static_cast<PageNavigation*>(self);
+  navigation.deadline_ = 0;
+  const char* uri = webkit_web_view_get_uri(navigation.view_.get());
+  const auto target = parsed(uri);
+  if (navigation.provisional_ && target && navigation.keeps(*target)) {
+    navigation.deadline_passed_ = true;
+    webkit_web_view_stop_loading(navigation.view_.get());
+  }
+  return G_SOURCE_REMOVE;
+}
+
+gboolean PageNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                          WebKitPolicyDecisionType type, gpointer self) {
+  return static_cast<PageNavigation*>(self)->decide(decision, type);
+}
+
+GtkWidget* PageNavigation::on_create(WebKitWebView*, WebKitNavigationAction* action,
+                                     gpointer self) {
+  // window.open may come here without a new-window policy decision first. No window is
+  // ever made for it.
+  auto& navigation = *static_cast<PageNavigation*>(self);
+  if (webkit_navigation_action_is_user_gesture(action) != FALSE) {
+    if (const auto target =
+            parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))))
+      navigation.hand_out(*target);
+  }
+  return nullptr;
+}
+
+gboolean PageNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                        gpointer self) {
+  return static_cast<PageNavigation*>(self)->load_failed(uri, error);
+}
+
+gboolean PageNavigation::on_load_failed_tls(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                            GTlsCertificateFlags, gpointer self) {
+  return static_cast<PageNavigation*>(self)->load_failed_with_certificate(uri);
+}
+
+void PageNavigation::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  static_cast<PageNavigation*>(self)->load_changed(event);
+}
+
+void PageNavigation::on_uri_changed(GObject*, GParamSpec*, gpointer self) {
+  auto& navigation = *static_cast<PageNavigation*>(self);
+  const char* uri = webkit_web_view_get_uri(navigation.view_.get());
+  // A document may change its own address only within its origin (fragments, the history
+  // API). A change to another origin is a load that has not committed yet: the running
+  // document is still the old one.
+  if (uri != nullptr && same_origin(uri, navigation.committed_uri_))
+    navigation.committed_uri_ = uri;
+}
+
+}  // namespace quillora::shell::gtk

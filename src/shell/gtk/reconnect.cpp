@@ -1,0 +1,85 @@
+#include "shell/gtk/reconnect.h"
+
+#include <algorithm>
+
+namespace quillora::shell::gtk {
+
+std::chrono::milliseconds retry_delay(std::chrono::milliseconds first, unsigned attempt,
+                                      std::chrono::milliseconds longest) {
+  auto delay = first;
+  for (unsigned i = 0; i < attempt && delay < longest; ++i)
+    delay *= 2;
+  return std::min(delay, longest);
+}
+
+Reconnect::Reconnect(GtkWidget* window, std::chrono::milliseconds first_delay,
+                     std::function<void()> retry)
+    : window_(retain(window)),
+      monitor_(retain(g_network_monitor_get_default())),
+      first_delay_(first_delay),
+      retry_(std::move(retry)) {
+  network_available_ = g_network_monitor_get_network_available(monitor_.get()) != FALSE;
+  g_signal_connect(monitor_.get(), "network-changed", G_CALLBACK(on_network_changed), this);
+  g_signal_connect(window_.get(), "notify::visible", G_CALLBACK(on_visibility), this);
+}
+
+Reconnect::~Reconnect() {
+  cancel_timer();
+  g_signal_handlers_disconnect_by_data(monitor_.get(), this);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+}
+
+void Reconnect::failed() {
+  waiting_ = true;
+  schedule();
+}
+
+void Reconnect::succeeded() {
+  waiting_ = false;
+  attempt_ = 0;
+  cancel_timer();
+}
+
+void Reconnect::schedule() {
+  cancel_timer();
+  // A hidden window waits: it tries again when it is shown.
+  if (!gtk_widget_get_visible(window_.get())) return;
+  const auto delay = retry_delay(first_delay_, attempt_++);
+  timer_ = g_timeout_add(static_cast<guint>(delay.count()), on_timer, this);
+}
+
+void Reconnect::cancel_timer() {
+  if (timer_ != 0) g_source_remove(timer_);
+  timer_ = 0;
+}
+
+void Reconnect::retry_now() {
+  cancel_timer();
+  retry_();
+}
+
+gboolean Reconnect::on_timer(gpointer self) {
+  auto& reconnect = *static_cast<Reconnect*>(self);
+  reconnect.timer_ = 0;
+  reconnect.retry_now();
+  return G_SOURCE_REMOVE;
+}
+
+void Reconnect::on_network_changed(GNetworkMonitor*, gboolean available, gpointer self) {
+  auto& reconnect = *static_cast<Reconnect*>(self);
+  // The monitor speaks on every change of routes; only a network coming back is news.
+  const bool back = available != FALSE && !reconnect.network_available_;
+  reconnect.network_available_ = available != FALSE;
+  if (back && reconnect.waiting_) reconnect.retry_now();
+}
+
+void Reconnect::on_visibility(GObject*, GParamSpec*, gpointer self) {
+  auto& reconnect = *static_cast<Reconnect*>(self);
+  if (!reconnect.waiting_) return;
+  if (gtk_widget_get_visible(reconnect.window_.get()))
+    reconnect.retry_now();
+  else
+    reconnect.cancel_timer();
+}
+
+}  // namespace quillora::shell::gtk
