@@ -84,9 +84,9 @@ class WebApp:
         self.reports = []  # (page name, kind, body)
         self.requests = []  # paths of page loads on 127.0.0.1
         self.host_requests = []  # (host, path) of page loads on every host
-        self.cookies = []  # (path, Cookie header or None) of page loads on 127.0.0.1
+        self.cookies = []  # (host, path, Cookie header or None) of page loads
+        self.set_cookies = {}  # (host, path) -> a Set-Cookie header sent with that page
         self.overrides = {}  # path -> page bytes served there instead of the runner
-        self.set_cookies = {}  # path -> a Set-Cookie header sent with that page
         self.servers = []
         for host in hosts:
             server = http.server.ThreadingHTTPServer((host, PORT), self._handler())
@@ -134,8 +134,8 @@ class WebApp:
                     app.host_requests.append((host, url.path))
                     if host == "127.0.0.1":
                         app.requests.append(url.path)
-                        app.cookies.append((url.path, self.headers.get("Cookie")))
-                    cookie = app.set_cookies.get(url.path) if host == "127.0.0.1" else None
+                    app.cookies.append((host, url.path, self.headers.get("Cookie")))
+                    cookie = app.set_cookies.get((host, url.path))
                 page = app.overrides.get(url.path, app.page)
                 self._send(200, page, "text/html; charset=utf-8", cookie)
 
@@ -348,14 +348,17 @@ def close_with_window_manager(window):
     subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"], check=True)
 
 
-def click(window):
-    """A real left click in the middle of the window."""
-    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
-                              capture_output=True, text=True, check=True).stdout
-    size = dict(line.split("=") for line in geometry.split())
+def click(window, box=None):
+    """A real left click in the middle of the window, or of `box` (left, top, right,
+    bottom) within it."""
+    if box is None:
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
+                                  capture_output=True, text=True, check=True).stdout
+        size = dict(line.split("=") for line in geometry.split())
+        box = (0, 0, int(size["WIDTH"]), int(size["HEIGHT"]))
     time.sleep(0.6)  # past the double-click time, so each click stands alone
     subprocess.run(["xdotool", "mousemove", "--window", str(window),
-                    str(int(size["WIDTH"]) // 2), str(int(size["HEIGHT"]) // 2),
+                    str((box[0] + box[2]) // 2), str((box[1] + box[3]) // 2),
                     "click", "1"], check=True)
 
 
