@@ -22,7 +22,9 @@ std::vector<std::string> dropped_addresses(const std::vector<std::string>& uris,
                                            const std::string& text) {
   std::vector<std::string> addresses;
   auto add = [&](const std::string& candidate) {
-    if (auto parsed = url::parse(candidate)) addresses.push_back(parsed->href);
+    auto parsed = url::parse(candidate);
+    if (parsed && std::ranges::find(addresses, parsed->href) == addresses.end())
+      addresses.push_back(parsed->href);
   };
   for (const auto& uri : uris)
     add(uri);

@@ -14,6 +14,7 @@
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/page_bridge.h"
+#include "shell/gtk/page_caller.h"
 #include "shell/gtk/sni/status_notifier_item.h"
 #include "shell/gtk/system_opener.h"
 #include "shell/gtk/window_hints.h"
@@ -396,24 +397,17 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   void handle_page_call(DesktopWindow& window, std::string message,
                         WebKitScriptMessageReply* raw_reply, JSCContext* context) {
     auto reply = keep_reply(raw_reply, context);
-    auto posted = parse_bridge_message(message);
-    if (!posted) return reply->send(std::unexpected(posted.error()));
-    auto call = parse_page_call(posted->call);
-    if (!call) return reply->send(std::unexpected(call.error()));
-    const std::string& command = call->command;
-
-    // The caller is the document that sent the call, as the bridge's world saw it, and
-    // only while it is the document the window shows: a page still running while the
-    // window loads another has no say.
-    const std::string& document = posted->document;
-    if (!same_origin(document, window.committed_uri()))
-      return reply->send(std::unexpected(refused_error(command)));
-    const Caller caller{window.label(), is_local_uri(document), origin_of(document)};
+    // The caller is the document that sent the call, while it is the window's page.
+    auto read = read_page_call(window.label(), message, window.committed_uri());
+    if (!read) return reply->send(std::unexpected(read.error()));
+    auto& call = read->call;
+    const std::string& command = call.command;
+    const Caller& caller = read->caller;
     if (decide(config_.permissions, caller, command) == Decision::refuse)
       return reply->send(std::unexpected(refused_error(command)));
 
-    if (call->args.is_null()) call->args = nlohmann::json::object();
-    if (!call->args.is_object())
+    if (call.args.is_null()) call.args = nlohmann::json::object();
+    if (!call.args.is_object())
       return reply->send(std::unexpected(argument_error(command, "args", "expected an object")));
 
     if (command.starts_with(builtin_prefix)) {
@@ -429,7 +423,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       else
         main.post([reply, result = std::move(result)] { reply->send(result); });
     });
-    Invoke invoke{command, std::move(call->args), Window(shared_from_this(), window.label()),
+    Invoke invoke{command, std::move(call.args), Window(shared_from_this(), window.label()),
                   responder};
     if (!hooks_.invoke_handler(invoke)) responder.reject(not_found_error(command));
   }

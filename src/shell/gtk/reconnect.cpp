@@ -6,10 +6,13 @@ namespace quillora::shell::gtk {
 
 std::chrono::milliseconds retry_delay(std::chrono::milliseconds first, unsigned attempt,
                                       std::chrono::milliseconds longest) {
-  auto delay = first;
-  for (unsigned i = 0; i < attempt && delay < longest; ++i)
-    delay *= 2;
-  return std::min(delay, longest);
+  if (first <= std::chrono::milliseconds::zero()) return std::chrono::milliseconds::zero();
+  auto delay = std::min(first, longest);
+  for (unsigned i = 0; i < attempt && delay < longest; ++i) {
+    // Compared before doubling, so the doubled value can never overflow.
+    delay = delay > longest / 2 ? longest : delay * 2;
+  }
+  return delay;
 }
 
 Reconnect::Reconnect(GtkWidget* window, std::chrono::milliseconds first_delay,

@@ -35,6 +35,13 @@ TEST(RetryDelay, TheCapIsExact) {
 
 // A window that has failed for days has counted many attempts: shifting or multiplying
 // by 2^attempt would overflow long before.
+TEST(RetryDelay, DoublingNeverOverflowsAndZeroStaysZero) {
+  const auto most = milliseconds::max();
+  EXPECT_EQ(retry_delay(most / 2 + milliseconds(1), 1, most), most);
+  EXPECT_EQ(retry_delay(most / 2, 1, most), most / 2 * 2);
+  EXPECT_EQ(retry_delay(milliseconds(0), 1000000000u), milliseconds(0));
+}
+
 TEST(RetryDelay, LargeAttemptNumbersStayAtTheLongest) {
   for (const unsigned attempt : {31U, 32U, 63U, 64U, 1000U, std::numeric_limits<unsigned>::max()})
     EXPECT_EQ(retry_delay(milliseconds(2000), attempt), longest_retry_delay) << attempt;
