@@ -11,7 +11,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev libcairo2-dev libgdk-pixbuf-2.0-dev
   # test and headless-session tools
-  xvfb xauth openbox xdotool x11-utils dbus dbus-x11 imagemagick
+  xvfb xauth openbox xdotool x11-utils dbus dbus-x11 imagemagick iproute2
   python3 python3-gi gir1.2-gtk-3.0 gir1.2-webkit2-4.1 libglib2.0-bin
   icoutils icnsutils
   # a real tray host (StatusNotifierItem) for the tray tests
