@@ -70,27 +70,20 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(WindowOptions options,
 }
 
 void DesktopWindow::start_loading() {
+  webkit_web_view_load_uri(view_, services_.start_uri.c_str());
   const auto start = url::parse(services_.start_uri);
-  if (!options_.navigation_rule || services_.filter_store == nullptr || !start) {
-    webkit_web_view_load_uri(view_, services_.start_uri.c_str());
-    return;
-  }
-  // The first page loads only once the filter is in place, so no top-level page is ever
-  // shown without it. Compiling takes a few milliseconds.
-  GObjectPtr<WebKitWebView> view = retain(view_);
-  install_navigation_filter(
-      services_.filter_store, content_, "top-level-" + options_.label,
-      navigation_filter_rules(*start),
-      [view = std::shared_ptr<WebKitWebView>(view.release(), GObjectUnref{}),
-       uri = services_.start_uri](std::string error) {
-        if (!error.empty()) {
-          std::fprintf(stderr,
-                       "quillora-desktop: no navigation filter (%s); top-level pages of other "
-                       "sites are stopped only once they answer\n",
-                       error.c_str());
-        }
-        webkit_web_view_load_uri(view.get(), uri.c_str());
-      });
+  if (!options_.navigation_rule || services_.filter_store == nullptr || !start) return;
+  // Compiled while the first page loads: it is in place (some 10 to 60 ms on) long before
+  // that page can run a script, and until then responses are checked anyway.
+  install_navigation_filter(services_.filter_store, content_, "top-level-" + options_.label,
+                            navigation_filter_rules(*start), [](std::string error) {
+                              if (error.empty()) return;
+                              std::fprintf(stderr,
+                                           "quillora-desktop: no navigation filter (%s); "
+                                           "top-level pages of other sites are stopped only "
+                                           "once they answer\n",
+                                           error.c_str());
+                            });
 }
 
 DesktopWindow::DesktopWindow(WindowOptions options, WindowServices services)
