@@ -5,9 +5,8 @@
 #include "app/command_args.h"
 #include "app/stay_on_top.h"
 #include "app/windows.h"
+#include "focus/changes.h"
 #include "focus/json.h"
-#include "tray/focus_state.h"
-#include "tray/update.h"
 
 namespace quillora {
 namespace {
@@ -35,37 +34,37 @@ bool reject_unless(shell::Responder& responder, const Result<T>& argument) {
 
 }  // namespace
 
-bool handle_command(const shell::App& app, shell::Invoke& call) {
+bool handle_command(ProgramState& state, const shell::App& app, shell::Invoke& call) {
   const std::string& name = call.command;
   auto& responder = call.responder;
 
   if (name == "get_focus") {
-    const auto state = tray::focus_state(app);
-    if (!state) {
-      responder.reject(Error{"the focus state is not available"});
-      return true;
-    }
-    answer_with_record(responder, state->snapshot());
+    answer_with_record(responder, state.focus->snapshot().focus);
     return true;
   }
   if (name == "select_area") {
     const auto index = index_argument(call.args, name, "index");
     if (reject_unless(responder, index)) return true;
-    tray::select_area(app, *index);
+    state.focus->change(
+        [index = *index](focus::Focus& focus) { focus::select_index(focus, index); });
     responder.resolve(nullptr);
     return true;
   }
   if (name == "set_rotate") {
     const auto rotate = flag_argument(call.args, name, "rotate");
     if (reject_unless(responder, rotate)) return true;
-    tray::set_rotate(app, *rotate);
+    state.focus->change(
+        [rotate = *rotate](focus::Focus& focus) { focus::set_rotation(focus, rotate); });
     responder.resolve(nullptr);
     return true;
   }
   if (name == "set_focus_areas") {
     auto names = names_argument(call.args, name, "names");
     if (reject_unless(responder, names)) return true;
-    answer_with_record(responder, tray::set_focus_areas(app, *std::move(names)));
+    state.focus->change(
+        [&names](focus::Focus& focus) { focus::replace_areas(focus, *std::move(names)); });
+    // Read afresh, as the record stands now.
+    answer_with_record(responder, state.focus->snapshot().focus);
     return true;
   }
   if (name == "close_setup") {
@@ -76,12 +75,12 @@ bool handle_command(const shell::App& app, shell::Invoke& call) {
   if (name == "set_stay_on_top") {
     const auto enabled = flag_argument(call.args, name, "enabled");
     if (reject_unless(responder, enabled)) return true;
-    set_stay_on_top(call.window, *enabled);
+    set_stay_on_top(call.window, state, *enabled);
     responder.resolve(nullptr);
     return true;
   }
   if (name == "stay_on_top") {
-    responder.resolve(stay_on_top());
+    responder.resolve(stay_on_top(state));
     return true;
   }
   return false;

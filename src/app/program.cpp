@@ -7,8 +7,9 @@
 
 #include "app/commands.h"
 #include "app/fatal.h"
+#include "app/menu_actions.h"
 #include "app/packaged_config.h"
-#include "tray/menu_event.h"
+#include "app/startup.h"
 
 namespace quillora {
 namespace {
@@ -46,21 +47,32 @@ shell::Config configuration_on_large_stack() {
 }  // namespace
 
 int run_program(std::shared_ptr<shell::Backend> backend, StartupOptions options) {
-  shell::Config config = configuration_on_large_stack();
+  // Outlives the main loop; the handlers reach it by reference and hold no handle to the
+  // shell, which keeps them.
+  ProgramState state;
+  state.options = options;
+  return run_program(std::move(backend), state);
+}
 
-  // The handle is only a reference to the backend, so the command handler can hold
-  // one before the application is built.
-  const shell::App handle(backend);
+int run_program(std::shared_ptr<shell::Backend> backend, ProgramState& state) {
+  shell::Config config = configuration_on_large_stack();
   shell::Builder builder(backend);
-  builder.invoke_handler([handle](shell::Invoke& call) { return handle_command(handle, call); })
-      .setup([options = std::move(options)](shell::App& app) { return start_up(app, options); })
-      .on_menu_event([](const shell::App& app, const shell::MenuEvent& event) {
-        tray::on_menu_event(app, event);
+  builder
+      .invoke_handler([&state](const shell::App& app, shell::Invoke& call) {
+        return handle_command(state, app, call);
+      })
+      .setup([&state](shell::App& app) { return start_up(app, state); })
+      .on_menu_event([&state](const shell::App& app, const shell::MenuEvent& event) {
+        on_menu_event(state, app, event);
       });
 
   auto app = builder.build(std::move(config));
   if (!app) stop_process("error while building Quillora Desktop: " + app.error().message);
-  return shell::run(*app, on_run_event);
+  const int status = shell::run(*app, on_run_event);
+  // Quit, SIGTERM and SIGINT all end the loop: the newest record reaches the disk before
+  // the process ends, so no change the user saw is lost.
+  if (state.writer) state.writer->flush();
+  return status;
 }
 
 }  // namespace quillora

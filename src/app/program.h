@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/startup.h"
+#include "app/program_state.h"
 #include "shell/backend.h"
 
 namespace quillora {
@@ -13,5 +13,9 @@ namespace quillora {
 // application and runs it until an exit request with a code goes through; returns
 // that code. Start-up failures stop the process (see app/fatal.h).
 int run_program(std::shared_ptr<shell::Backend> backend, StartupOptions options = {});
+
+// The same on a state the caller keeps (a test that watches the focus service); it must
+// outlive the call.
+int run_program(std::shared_ptr<shell::Backend> backend, ProgramState& state);
 
 }  // namespace quillora

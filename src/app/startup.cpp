@@ -1,33 +1,44 @@
 #include "app/startup.h"
 
-#include "app/background_thread.h"
+#include "app/config_dir.h"
+#include "app/stay_on_top.h"
 #include "app/window_labels.h"
 #include "app/windows.h"
+#include "focus/changes.h"
 #include "focus/file.h"
-#include "tray/config_dir.h"
-#include "tray/focus_state.h"
 #include "tray/tray_item.h"
 
 namespace quillora {
 namespace {
 
-void attach_window_event_handler(const shell::App& app, std::string_view label, bool overlay) {
-  if (const auto window = app.get_window(label)) {
-    window->on_window_event(window_event_handler(app, *window, overlay));
-  }
+void attach_window_event_handler(const shell::App& app, ProgramState& state, std::string_view label,
+                                 bool overlay) {
+  if (const auto window = app.get_window(label))
+    window->on_window_event(window_event_handler(state, overlay));
+}
+
+// The service, its writer and the tray's presenter, subscribed before anything can change
+// the record.
+void make_focus_service(const shell::App& app, ProgramState& state, focus::Focus loaded) {
+  state.writer = std::make_unique<focus::FileWriter>([app] { return config_dir(app); },
+                                                     focus::report_to_stderr);
+  state.focus = std::make_unique<focus::FocusService>(std::move(loaded));
+  state.tray = std::make_unique<tray::TrayPresenter>(state.focus->snapshot());
+  state.focus->subscribe(
+      [&writer = *state.writer](const focus::Copy& copy) { writer.write(copy); });
+  state.focus->subscribe(
+      [&tray = *state.tray, app](const focus::Copy& copy) { tray.show(app, copy); });
 }
 
 }  // namespace
 
-Status start_up(shell::App& mutable_app, const StartupOptions& options) {
+Status start_up(shell::App& mutable_app, ProgramState& state) {
   const shell::App app = mutable_app;
 
   if (auto built = build_windows(app); !built) return built;
 
-  focus::Focus loaded = focus::load(tray::config_dir(app));
-  // Registered before the tray item, the handlers and the threads exist, so every
-  // later lookup finds it.
-  tray::register_focus_state(app, loaded);
+  focus::Focus loaded = focus::load(config_dir(app));
+  make_focus_service(app, state, loaded);
 
   if (auto item = tray::build(app, loaded); !item) return std::unexpected(item.error());
 
@@ -35,17 +46,22 @@ Status start_up(shell::App& mutable_app, const StartupOptions& options) {
   if (const auto setup = app.get_window(setup_label)) (void)setup->hide();
   sync_activation_policy_generic(app);
   if (loaded.areas.empty()) show_window(app, setup_label);
-  if (const auto overlay = app.get_window(focus_label)) apply(*overlay);
+  if (const auto overlay = app.get_window(focus_label)) apply_stay_on_top(*overlay, state);
 
-  attach_window_event_handler(app, main_label, false);
-  attach_window_event_handler(app, focus_label, true);
-  attach_window_event_handler(app, setup_label, false);
+  attach_window_event_handler(app, state, main_label, false);
+  attach_window_event_handler(app, state, focus_label, true);
+  attach_window_event_handler(app, state, setup_label, false);
 
-  spawn_detached([app, period = options.rotation_period, stop = options.stop_background] {
-    tray::run_rotation_loop(app, period, stop);
+  // Timers of the main loop: the record changes and the overlay is touched on the main
+  // thread only, with no thread of the program's own.
+  app.add_timer(state.options.rotation_period, [&state](const shell::App&) {
+    // The check and the step are two lock holds; the step applies its own rule to whatever
+    // it finds, so a change in between does no harm.
+    if (state.focus->rotation_due()) state.focus->change(focus::rotation_step);
   });
-  spawn_detached([app, period = options.stay_on_top_period, stop = options.stop_background] {
-    run_stay_on_top_loop(app, period, stop);
+  app.add_timer(state.options.stay_on_top_period, [&state](const shell::App& app) {
+    if (!state.stay_on_top.load(std::memory_order_relaxed)) return;
+    if (const auto overlay = app.get_window(focus_label)) apply_stay_on_top(*overlay, state);
   });
   return {};
 }

@@ -33,8 +33,9 @@ void close_setup(const shell::App& app) {
   sync_activation_policy_generic(app);
 }
 
-shell::WindowEventHandler window_event_handler(shell::App app, shell::Window window, bool overlay) {
-  return [app = std::move(app), window = std::move(window), overlay](shell::WindowEvent& event) {
+shell::WindowEventHandler window_event_handler(const ProgramState& state, bool overlay) {
+  return [&state, overlay](const shell::App& app, const shell::Window& window,
+                           shell::WindowEvent& event) {
     switch (event.kind) {
       case shell::WindowEventKind::close_requested:
         // Windows live as long as the process; closing one only hides it.
@@ -45,7 +46,7 @@ shell::WindowEventHandler window_event_handler(shell::App app, shell::Window win
       case shell::WindowEventKind::moved:
       case shell::WindowEventKind::focus_changed:
       case shell::WindowEventKind::scale_factor_changed:
-        if (overlay) apply(window);
+        if (overlay) apply_stay_on_top(window, state);
         break;
       default:
         break;

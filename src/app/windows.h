@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "app/program_state.h"
 #include "base/error.h"
 #include "shell/app.h"
 #include "shell/window.h"
@@ -25,6 +26,6 @@ void close_setup(const shell::App& app);
 
 // Handles every event of one window: a close only hides it; the overlay re-applies its
 // stay-on-top settings when moved, focused, unfocused or rescaled.
-shell::WindowEventHandler window_event_handler(shell::App app, shell::Window window, bool overlay);
+shell::WindowEventHandler window_event_handler(const ProgramState& state, bool overlay);
 
 }  // namespace quillora

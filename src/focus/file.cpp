@@ -107,7 +107,7 @@ Focus load(const fs::path& directory) {
   return parse_focus_json(*text).value_or(Focus{});
 }
 
-Status save(const fs::path& directory, const Focus& focus) {
+Result<Saved> save(const fs::path& directory, const Focus& focus) {
   std::error_code error;
   // Creates missing directories with 0777, narrowed by the umask.
   fs::create_directories(directory, error);
@@ -117,11 +117,14 @@ Status save(const fs::path& directory, const Focus& focus) {
   fs::path temporary = target;
   temporary.replace_extension("json.tmp");
 
-  if (Status written = write_durably(temporary, to_file_json(focus)); !written) return written;
+  if (Status written = write_durably(temporary, to_file_json(focus)); !written)
+    return std::unexpected(written.error());
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     return failure("cannot rename " + temporary.string() + " to", target, errno);
   }
-  return sync_directory(directory);
+  Saved saved;
+  if (Status synced = sync_directory(directory); !synced) saved.warning = synced.error().message;
+  return saved;
 }
 
 }  // namespace quillora::focus

@@ -1,6 +1,7 @@
 // The application handle the program is written against, and how it is built and run.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "base/error.h"
 #include "shell/config.h"
 #include "shell/invoke.h"
-#include "shell/state_store.h"
 #include "shell/tray.h"
 #include "shell/window.h"
 
@@ -21,6 +21,11 @@ namespace quillora::shell {
 class Backend;
 
 enum class ActivationPolicy { regular = 0, accessory = 1 };
+
+class App;
+// Gets the application's handle with every call, so the backend that keeps it holds no
+// handle to itself.
+using TimerTick = std::function<void(const App&)>;
 
 struct RunEvent {
   enum class Kind { ready, exit_requested, exit, other };
@@ -43,6 +48,8 @@ class App {
 
   Status set_activation_policy(ActivationPolicy policy) const;
   Status run_on_main_thread(std::function<void()> task) const;
+  // Calls `tick` on the main thread every `period`, from now until the process ends.
+  void add_timer(std::chrono::milliseconds period, TimerTick tick) const;
   // Hands the address to the desktop, which opens it with the user's default application
   // for its kind. The address is one argument and never passes through a shell; nothing
   // waits for the opener, and a failure to start it is ignored.
@@ -57,8 +64,6 @@ class App {
   Result<Menu> create_menu(std::vector<MenuItem> items) const;
   Result<Tray> create_tray(TrayOptions options) const;
   std::optional<Tray> tray_by_id(std::string_view id) const;
-
-  StateStore& state() const;
 
  private:
   friend int run(const App& app, std::function<void(const App&, RunEvent&)> on_run_event);

@@ -2,6 +2,7 @@
 // App, Window and Tray handles, which forward here by label or id.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,7 +14,6 @@
 #include "base/error.h"
 #include "shell/app.h"
 #include "shell/config.h"
-#include "shell/state_store.h"
 #include "shell/tray.h"
 #include "shell/window.h"
 
@@ -47,6 +47,7 @@ class Backend {
   // Application.
   virtual Status set_activation_policy(ActivationPolicy policy) = 0;
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
+  virtual void add_timer(std::chrono::milliseconds period, TimerTick tick) = 0;
   virtual void open_with_system(std::string uri) = 0;
   virtual void exit(int code) = 0;
   virtual Result<std::filesystem::path> app_config_dir() = 0;
@@ -56,14 +57,7 @@ class Backend {
   virtual Result<Menu> create_menu(std::vector<MenuItem> items) = 0;
   virtual Status create_tray(TrayOptions options) = 0;
   virtual bool has_tray(std::string_view id) = 0;
-  virtual Status set_tray_title(std::string_view id, std::string title) = 0;
-  virtual Status set_tray_tooltip(std::string_view id, std::string tooltip) = 0;
-  virtual Status set_tray_menu(std::string_view id, Menu menu) = 0;
-
-  StateStore& state() { return state_; }
-
- private:
-  StateStore state_;
+  virtual Status present_tray(std::string_view id, TrayContent content) = 0;
 };
 
 }  // namespace quillora::shell

@@ -43,14 +43,8 @@ std::optional<NativeWindow> Window::native_window() const {
 
 Tray::Tray(std::shared_ptr<Backend> backend, std::string id)
     : backend_(std::move(backend)), id_(std::move(id)) {}
-Status Tray::set_title(std::string title) const {
-  return backend_->set_tray_title(id_, std::move(title));
-}
-Status Tray::set_tooltip(std::string tooltip) const {
-  return backend_->set_tray_tooltip(id_, std::move(tooltip));
-}
-Status Tray::set_menu(Menu menu) const {
-  return backend_->set_tray_menu(id_, std::move(menu));
+Status Tray::present(TrayContent content) const {
+  return backend_->present_tray(id_, std::move(content));
 }
 
 App::App(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) {}
@@ -78,6 +72,9 @@ Status App::set_activation_policy(ActivationPolicy policy) const {
 Status App::run_on_main_thread(std::function<void()> task) const {
   return backend_->run_on_main_thread(std::move(task));
 }
+void App::add_timer(std::chrono::milliseconds period, TimerTick tick) const {
+  backend_->add_timer(period, std::move(tick));
+}
 void App::open_with_system(const url::Url& target) const {
   backend_->open_with_system(target.href);
 }
@@ -103,9 +100,6 @@ Result<Tray> App::create_tray(TrayOptions options) const {
 std::optional<Tray> App::tray_by_id(std::string_view id) const {
   if (!backend_->has_tray(id)) return std::nullopt;
   return Tray(backend_, std::string(id));
-}
-StateStore& App::state() const {
-  return backend_->state();
 }
 
 Builder::Builder(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) {}

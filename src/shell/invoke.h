@@ -36,9 +36,10 @@ struct Invoke {
   Responder responder;
 };
 
+class App;
 // Returns false when the command name is not recognised; the shell then answers
 // "not found". When it returns true the handler has answered the call.
-using CommandHandler = std::function<bool(Invoke&)>;
+using CommandHandler = std::function<bool(const App&, Invoke&)>;
 
 // Page calls whose name starts with this prefix are the shell's built-in operations
 // (e.g. "shell:window.title"); every other name is a program command.

@@ -51,15 +51,23 @@ struct TrayOptions {
   bool icon_is_template = false;
 };
 
+// What a tray item shows, all from one moment.
+struct TrayContent {
+  std::string title;
+  std::string tooltip;
+  std::optional<Menu> menu;  // absent: the menu shown stays
+};
+
 // A cheap, copyable handle to the shell's tray item, found by its id.
 class Tray {
  public:
   Tray(std::shared_ptr<Backend> backend, std::string id);
 
   const std::string& id() const { return id_; }
-  Status set_title(std::string title) const;
-  Status set_tooltip(std::string tooltip) const;
-  Status set_menu(Menu menu) const;
+  // Shows title, tooltip and menu as one: no one sees the item with some of them new and
+  // some old. A menu the shell cannot show is refused and the old one stays; title and
+  // tooltip are shown all the same.
+  Status present(TrayContent content) const;
 
  private:
   std::shared_ptr<Backend> backend_;

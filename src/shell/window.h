@@ -105,7 +105,10 @@ struct WindowEvent {
   void prevent_close() { close_prevented = true; }
 };
 
-using WindowEventHandler = std::function<void(WindowEvent&)>;
+class Window;
+// Gets the application and the window with every event, so the backend that keeps the
+// handler holds no handle to itself.
+using WindowEventHandler = std::function<void(const App&, const Window&, WindowEvent&)>;
 
 // The platform window behind a web view, for the overlay's direct settings.
 // Values are the AppKit ones; a backend maps them to its own window system.

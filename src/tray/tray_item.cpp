@@ -28,12 +28,14 @@ Result<shell::Tray> build(const shell::App& app, const focus::Focus& focus) {
   return app.create_tray(std::move(options));
 }
 
-void refresh(const shell::App& app, const focus::Focus& focus) {
+void present(const shell::App& app, const focus::Focus& focus) {
   const auto item = app.tray_by_id(tray_id);
   if (!item) return;
-  (void)item->set_title(title_or_fallback(focus));
-  (void)item->set_tooltip(tooltip_for(focus));
-  if (auto menu = build_menu(app, focus)) (void)item->set_menu(*std::move(menu));
+  shell::TrayContent content;
+  content.title = title_or_fallback(focus);
+  content.tooltip = tooltip_for(focus);
+  if (auto menu = build_menu(app, focus)) content.menu = *std::move(menu);
+  (void)item->present(std::move(content));
 }
 
 }  // namespace quillora::tray

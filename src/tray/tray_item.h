@@ -1,4 +1,4 @@
-// The menu-bar (tray) item: made once at start-up, brought up to date after each change.
+// The menu-bar (tray) item: made once at start-up, then shown again after each change.
 #pragma once
 
 #include <string_view>
@@ -16,8 +16,8 @@ inline constexpr std::string_view tray_id = "quillora-focus";
 // default window icon as a template image; the first error stops it.
 Result<shell::Tray> build(const shell::App& app, const focus::Focus& focus);
 
-// Sets title, tooltip and a rebuilt menu, in that order, ignoring every failure; when
-// the menu cannot be built the old one stays. Does nothing before `build`.
-void refresh(const shell::App& app, const focus::Focus& focus);
+// Shows `focus` on the item: title, tooltip and a rebuilt menu as one. When the menu
+// cannot be built the old one stays; every failure is ignored. Does nothing before `build`.
+void present(const shell::App& app, const focus::Focus& focus);
 
 }  // namespace quillora::tray

@@ -7,7 +7,7 @@ import sys
 import unittest
 
 from sni_support import (
-    ItemClient, SniHost, StandInWatcher, name_has_owner, pump_for, pump_until,
+    CachingHost, ItemClient, SniHost, StandInWatcher, name_has_owner, pump_for, pump_until,
     session_connection,
 )
 
@@ -47,6 +47,25 @@ OPTIONS = {
 
 def enabled(props):
     return props.get("enabled", True)  # dbusmenu leaves out default values
+
+
+def focus_menu(areas=("Deep work", "snake_case review"), current=0, rotate=True,
+               rotate_enabled=True, edit_accelerator="CmdOrCtrl+E"):
+    """The tray menu as the app builds it, for the focus areas and settings given."""
+    edit = {"id": "edit", "text": "Edit focus areas…"}
+    if edit_accelerator:
+        edit["accelerator"] = edit_accelerator
+    return [
+        {"id": "heading", "text": "My focus right now", "enabled": False},
+        *({"kind": "check", "id": f"area:{index}", "text": text, "checked": index == current}
+          for index, text in enumerate(areas)),
+        {"kind": "separator"},
+        {"kind": "check", "id": "rotate", "text": "Move through them automatically",
+         "enabled": rotate_enabled, "checked": rotate},
+        edit,
+        {"kind": "separator"},
+        {"id": "quit", "text": "Quit Quillora", "accelerator": "CmdOrCtrl+Q"},
+    ]
 
 
 class TrayItemTest(unittest.TestCase):

@@ -170,13 +170,18 @@ class ItemClient:
     def menu_path(self):
         return self.property("Menu")
 
-    def layout(self):
-        """The menu's entries as (dbusmenu id, properties) pairs, top to bottom."""
+    def layout_tree(self):
+        """The whole menu: (root id, root properties, [(dbusmenu id, properties), ...])
+        with the entries top to bottom."""
         revision, (root_id, root_props, children) = self._call(
             self.menu_path(), MENU_INTERFACE, "GetLayout",
             GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))",
         )
-        return [(child[0], child[1]) for child in children]
+        return root_id, root_props, [(child[0], child[1]) for child in children]
+
+    def layout(self):
+        """The menu's entries as (dbusmenu id, properties) pairs, top to bottom."""
+        return self.layout_tree()[2]
 
     def click(self, dbusmenu_id):
         self._call(
@@ -188,6 +193,59 @@ class ItemClient:
         matches = [id for id, props in self.layout() if props.get("label") == label]
         assert len(matches) == 1, f"{len(matches)} menu entries labelled {label!r}"
         return matches[0]
+
+
+class CachingHost:
+    """The menu as a caching tray host keeps it (GNOME Shell's AppIndicator extension,
+    for one): the whole layout once, then only what the signals say.
+    ItemsPropertiesUpdated changes the cached properties; LayoutUpdated fetches the
+    structure again but keeps the properties it holds for ids it already knows, so a
+    change that reaches the host only as a new layout is never seen there."""
+
+    def __init__(self, client):
+        self.client = client
+        self._read = len(client.signals)
+        self.root_id, root_props, children = client.layout_tree()
+        self.props = {self.root_id: dict(root_props)}
+        self.props.update((id, dict(props)) for id, props in children)
+        self.order = [id for id, _ in children]
+
+    def catch_up(self):
+        """Applies the menu signals that came since the last call and returns them as
+        (member, arguments) pairs."""
+        signals = [
+            (member, arguments)
+            for interface, member, arguments in self.client.signals[self._read:]
+            if interface == MENU_INTERFACE
+        ]
+        self._read = len(self.client.signals)
+        for member, arguments in signals:
+            if member == "ItemsPropertiesUpdated":
+                updated, removed = arguments
+                for id, props in updated:
+                    if id in self.props:
+                        self.props[id].update(props)
+                for id, names in removed:
+                    for name in names:
+                        self.props.get(id, {}).pop(name, None)
+            elif member == "LayoutUpdated":
+                root_id, root_props, children = self.client.layout_tree()
+                known = self.props
+                self.props = {
+                    id: known.get(id, dict(props))
+                    for id, props in [(root_id, root_props), *children]
+                }
+                self.root_id = root_id
+                self.order = [id for id, _ in children]
+        return signals
+
+    def view(self):
+        """What the host shows, in the form of ItemClient.layout_tree()."""
+        return (
+            self.root_id,
+            self.props[self.root_id],
+            [(id, self.props[id]) for id in self.order],
+        )
 
 
 class SniHost:

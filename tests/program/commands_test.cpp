@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/stay_on_top.h"
 #include "focus/json.h"
 #include "shell/invoke.h"
 #include "support/fake/program_harness.h"
@@ -31,10 +30,11 @@ struct Started {
   }
   // Nothing was saved and the tray item was left alone.
   void expect_untouched() {
+    program.state().writer->flush();
     EXPECT_EQ(program.read_focus_file(), written);
-    EXPECT_EQ(program.shell().log({"app_config_dir", "set_tray_title", "set_tray_tooltip",
-                                   "set_tray_menu", "hide", "set_always_on_top"}),
+    EXPECT_EQ(program.shell().log({"app_config_dir", "present_tray", "hide", "set_always_on_top"}),
               std::vector<std::string>{});
+    EXPECT_TRUE(program.state().stay_on_top.load());
   }
 
   ProgramHarness program;
@@ -103,7 +103,6 @@ TEST(Commands, IllTypedOrMissingArgumentsAreRefusedAndChangeNothing) {
         answer.error().message.starts_with(shell::argument_error(c.command, c.key, "").message))
         << answer.error().message;
     started.expect_untouched();
-    EXPECT_TRUE(STAY_ON_TOP.load());
   }
 }
 
@@ -124,18 +123,18 @@ TEST(Commands, SelectAreaAcceptsEveryIndexWithin64BitsAndAnswersNull) {
     const auto answer = started.call("select_area", c.args);
     ASSERT_TRUE(answer) << answer.error().message;
     EXPECT_EQ(*answer, json(nullptr));
-    const auto on_disk = started.program.focus_on_disk();
-    ASSERT_TRUE(on_disk);
-    EXPECT_EQ(on_disk->current, c.current);
-    EXPECT_TRUE(on_disk->rotate);
+    focus::Focus expected = three_areas;
+    expected.current = c.current;
+    EXPECT_TRUE(started.program.saved(expected));
   }
 }
 
 TEST(Commands, SetRotateStoresTheFlag) {
   Started started;
   EXPECT_EQ(started.call("set_rotate", R"({"rotate": false})").value(), json(nullptr));
-  EXPECT_FALSE(started.program.focus_on_disk()->rotate);
-  EXPECT_EQ(started.program.focus_on_disk()->current, 1u);
+  focus::Focus expected = three_areas;
+  expected.rotate = false;
+  EXPECT_TRUE(started.program.saved(expected));
 }
 
 TEST(Commands, SetFocusAreasAnswersTheRecordAfterTheChange) {
@@ -158,6 +157,7 @@ TEST(Commands, SetFocusAreasAnswersTheRecordAfterTheChange) {
         answer->dump(),
         R"({"areas":[{"name":"One"},{"name":"Two"},{"name":"A name of forty characters, far "},)"
         R"({"name":"Four"},{"name":"Five"}],"current":1,"rotate":true})");
+    started.program.state().writer->flush();
     EXPECT_EQ(answer->dump(), focus::to_compact_json(*started.program.focus_on_disk()));
   }
 }

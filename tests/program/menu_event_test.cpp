@@ -55,14 +55,15 @@ TEST(MenuEvent, AreaIdsSelectByTheIndexAfterThePrefixOrAreIgnored) {
     shell.fire_menu_event(c.id);
 
     if (!c.current) {
+      program.state().writer->flush();
       EXPECT_FALSE(program.read_focus_file());
       EXPECT_EQ(shell.log(), std::vector<std::string>{});
       continue;
     }
     focus::Focus expected = three_areas;
     expected.current = *c.current;
-    EXPECT_EQ(program.focus_on_disk(), expected);
-    EXPECT_EQ(shell.log({"set_tray_title", "set_tray_tooltip"}).size(), 2u);
+    EXPECT_TRUE(program.saved(expected));
+    EXPECT_EQ(shell.log({"present_tray"}).size(), 1u);
     const auto menu = shell.tray("quillora-focus")->menu;
     for (const auto& item : menu.items) {
       if (item.id.starts_with("area:")) {
@@ -79,8 +80,9 @@ TEST(MenuEvent, RotateInvertsTheStoredFlagEachTime) {
   auto& shell = program.shell();
   for (const bool expected : {false, true, false}) {
     shell.fire_menu_event("rotate");
-    EXPECT_EQ(program.focus_on_disk()->rotate, expected);
-    EXPECT_EQ(program.focus_on_disk()->current, 0u);
+    focus::Focus record = three_areas;
+    record.rotate = expected;
+    EXPECT_TRUE(program.saved(record));
     const auto menu = shell.tray("quillora-focus")->menu;
     const auto rotate = std::find_if(menu.items.begin(), menu.items.end(),
                                      [](const auto& item) { return item.id == "rotate"; });
@@ -119,12 +121,13 @@ TEST(MenuEvent, WindowEntriesShowTheirWindowsAndOtherIdsDoNothing) {
     const auto window = shell.window(c.shown);
     EXPECT_TRUE(window->visible);
     EXPECT_TRUE(window->focused);
+    program.state().writer->flush();
     EXPECT_FALSE(program.read_focus_file());  // no change, so no save
-    EXPECT_EQ(shell.log({"set_tray_title"}), std::vector<std::string>{});
+    EXPECT_EQ(shell.log({"present_tray"}), std::vector<std::string>{});
   }
 }
 
-TEST(TrayItem, RefreshKeepsTheOldMenuWhenANewOneCannotBeMade) {
+TEST(TrayItem, APresentationKeepsTheOldMenuWhenANewOneCannotBeMade) {
   ProgramHarness program;
   program.write_focus(three_areas);
   program.start();
@@ -137,25 +140,28 @@ TEST(TrayItem, RefreshKeepsTheOldMenuWhenANewOneCannotBeMade) {
   EXPECT_EQ(tray->title, "Exercise");
   EXPECT_NE(tray->tooltip.find("\u25B8 Exercise"), std::string::npos);
   EXPECT_EQ(tray->menu, menu_before);
-  EXPECT_EQ(program.focus_on_disk()->current, 2u);
+  focus::Focus expected = three_areas;
+  expected.current = 2;
+  EXPECT_TRUE(program.saved(expected));
 }
 
-TEST(TrayItem, RefreshIgnoresFailuresOfEachSetting) {
+TEST(TrayItem, AFailedPresentationIsLeftBehindByTheNextChange) {
   ProgramHarness program;
   program.write_focus(three_areas);
   program.start();
   auto& shell = program.shell();
-  shell.inject_failure("set_tray_title");
-  shell.clear_log();
+  shell.inject_failure("present_tray");
   shell.fire_menu_event("area:1");
-  EXPECT_EQ(shell.log({"set_tray_title", "set_tray_tooltip", "set_tray_menu"}).size(), 3u);
-  EXPECT_NE(shell.tray("quillora-focus")->tooltip.find("\u25B8 Email"), std::string::npos);
+  EXPECT_EQ(shell.tray("quillora-focus")->title, "Deep work");
+  shell.clear_failure("present_tray");
+  shell.fire_menu_event("area:2");
+  EXPECT_EQ(shell.tray("quillora-focus")->title, "Exercise");
 }
 
-TEST(TrayItem, RefreshBeforeBuildDoesNothingAndBuildWithoutAnIconSetsNone) {
+TEST(TrayItem, PresentingBeforeBuildDoesNothingAndBuildWithoutAnIconSetsNone) {
   auto backend = fake::FakeBackend::create();
   const shell::App app(backend);
-  tray::refresh(app, three_areas);
+  tray::present(app, three_areas);
   EXPECT_EQ(backend->log(), std::vector<std::string>{});
 
   // No configuration was built, so the fake has no default window icon.

@@ -1,5 +1,5 @@
-// The overlay's stay-on-top setting: the values and order `apply` uses, the commands
-// that set and read it, and the thread that re-applies it.
+// The overlay's stay-on-top setting: the values and order it is applied with, the commands
+// that set and read it, and the timer that re-applies it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 namespace quillora {
 namespace {
 
-using fake::eventually;
 using fake::ProgramHarness;
 
 std::vector<std::string> overlay_settings(fake::FakeBackend& shell, std::string_view label) {
@@ -91,21 +90,23 @@ TEST(Overlay, StartsOnEveryTime) {
   }
 }
 
-TEST(OverlayThread, FollowsAChangeMadeInAnotherWindowOnTheMainThread) {
+TEST(OverlayTimer, FollowsAChangeMadeInAnotherWindowWithinTwoSeconds) {
   ProgramHarness program;
-  program.start(std::chrono::hours(1), std::chrono::milliseconds(10));
+  program.start();
   auto& shell = program.shell();
   shell.call("focus", "set_stay_on_top", {{"enabled", false}});
   ASSERT_EQ(shell.window("focus")->level, 0);
 
-  // From `setup`: applied to setup at once, and to the overlay by the thread.
+  // From `setup`: applied to setup at once, and to the overlay by the next tick.
   shell.clear_log();
   shell.call("setup", "set_stay_on_top", {{"enabled", true}});
   EXPECT_EQ(
       overlay_settings(shell, "setup"),
       (std::vector<std::string>{"set_always_on_top setup true", "set_collection_behavior setup 321",
                                 "set_level setup 1000"}));
-  ASSERT_TRUE(eventually([&] { return shell.window("focus")->level == 1000; }));
+  EXPECT_EQ(shell.window("focus")->level, 0);
+  shell.advance(std::chrono::seconds(2));
+  EXPECT_EQ(shell.window("focus")->level, 1000);
   for (const auto& operation : shell.operations()) {
     if (operation.subject == "focus") {
       EXPECT_TRUE(operation.on_main_thread) << operation.text() << " off the main thread";
@@ -113,31 +114,22 @@ TEST(OverlayThread, FollowsAChangeMadeInAnotherWindowOnTheMainThread) {
   }
 }
 
-TEST(OverlayThread, PostsNothingWhileTheSettingIsOff) {
+TEST(OverlayTimer, ReappliesEveryTwoSecondsOnlyWhileTheSettingIsOn) {
   ProgramHarness program;
-  program.start(std::chrono::hours(1), std::chrono::milliseconds(5));
+  program.start();
   auto& shell = program.shell();
-  ASSERT_TRUE(eventually([&] { return !shell.log({"run_on_main_thread"}).empty(); }));
+  shell.clear_log();
+  shell.advance(std::chrono::seconds(10));
+  EXPECT_EQ(overlay_settings(shell, "focus").size(), 5u * 3);
 
   shell.call("setup", "set_stay_on_top", {{"enabled", false}});
   shell.clear_log();
-  // Twenty periods; only a pass that read the flag just before the change may post.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_LE(shell.log({"run_on_main_thread"}).size(), 1u);
-
-  shell.call("setup", "set_stay_on_top", {{"enabled", true}});
-  EXPECT_TRUE(eventually([&] { return !shell.log({"run_on_main_thread"}).empty(); }));
-}
-
-TEST(OverlayThread, GoesOnAfterTheMainThreadRefusedATask) {
-  ProgramHarness program;
-  program.shell().inject_failure("run_on_main_thread");
-  program.start(std::chrono::hours(1), std::chrono::milliseconds(5));
-  auto& shell = program.shell();
-  ASSERT_TRUE(eventually([&] { return shell.log({"run_on_main_thread"}).size() >= 2; }));
-  shell.clear_failure("run_on_main_thread");
-  shell.clear_log();
-  EXPECT_TRUE(eventually([&] { return !overlay_settings(shell, "focus").empty(); }));
+  shell.advance(std::chrono::seconds(10));
+  EXPECT_EQ(overlay_settings(shell, "focus"), std::vector<std::string>{});
+  // Off, the overlay keeps what it had until its next move, focus or scale event.
+  EXPECT_EQ(shell.window("focus")->level, 1000);
+  shell.fire_window_event("focus", shell::WindowEvent{shell::WindowEventKind::moved});
+  EXPECT_EQ(shell.window("focus")->level, 0);
 }
 
 }  // namespace

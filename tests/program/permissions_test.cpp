@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/stay_on_top.h"
 #include "shell/invoke.h"
 #include "support/fake/program_harness.h"
 
@@ -59,9 +58,10 @@ TEST_F(Permissions, RemotePagesAreRefusedBeforeAnyHandlerRuns) {
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error().message, shell::refused_error(c.name).message);
   }
+  program.state().writer->flush();
   EXPECT_EQ(program.read_focus_file(), written);
   EXPECT_EQ(shell.log(), std::vector<std::string>{});
-  EXPECT_TRUE(STAY_ON_TOP.load());
+  EXPECT_TRUE(program.state().stay_on_top.load());
   EXPECT_EQ(shell.window("focus")->level, 1000);
 }
 

@@ -1,5 +1,6 @@
-// The change pipeline: every change, effective or not, saves the file and refreshes
-// the tray item; saves from two threads never leave an older record on disk.
+// The change pipeline: every change, effective or not, is shown on the tray at once and
+// saved off the main thread; neither the tray nor the disk ever goes back to an older
+// record, whichever thread made the change.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,10 +13,10 @@
 
 #include "focus/json.h"
 #include "support/fake/program_harness.h"
-#include "tray/changes.h"
-#include "tray/focus_state.h"
+
+#include "focus/changes.h"
+#include "tray/menu.h"
 #include "tray/texts.h"
-#include "tray/update.h"
 
 namespace quillora {
 namespace {
@@ -80,20 +81,16 @@ TEST(Pipeline, EveryChangeSavesAndRefreshesAlsoWhenNothingChanged) {
 
     c.act(shell);
 
-    EXPECT_EQ(program.focus_on_disk(), c.expected);
-    EXPECT_EQ(program.read_focus_file(), focus::to_file_json(c.expected));
-    // The directory is asked afresh, then title, tooltip and menu are set in order.
-    EXPECT_EQ(
-        shell.log({"app_config_dir", "set_tray_title", "set_tray_tooltip", "set_tray_menu"}),
-        (std::vector<std::string>{
-            "app_config_dir",
-            "set_tray_title quillora-focus " + tray::title_for(c.expected).value_or("Set focus"),
-            "set_tray_tooltip quillora-focus " + tray::tooltip_for(c.expected),
-            shell.log({"set_tray_menu"}).at(0),
-        }));
+    // The tray shows the new record at once, title, tooltip and menu as one.
     const auto tray = shell.tray("quillora-focus");
     EXPECT_EQ(tray->title, tray::title_for(c.expected).value_or("Set focus"));
     EXPECT_EQ(tray->tooltip, tray::tooltip_for(c.expected));
+    EXPECT_EQ(tray->menu.items, tray::menu_items(c.expected));
+    EXPECT_EQ(shell.log({"present_tray"}).size(), 1u);
+    // The file follows, written whole, from a directory asked afresh.
+    EXPECT_TRUE(program.saved(c.expected));
+    EXPECT_EQ(program.read_focus_file(), focus::to_file_json(c.expected));
+    EXPECT_TRUE(fake::eventually([&] { return !shell.log({"app_config_dir"}).empty(); }));
   }
 }
 
@@ -110,73 +107,114 @@ TEST(Pipeline, AFailedSaveKeepsTheChangeInMemoryAndInTheTray) {
   EXPECT_EQ(shell.tray("quillora-focus")->title, "Exercise");
   const auto focus = shell.call("setup", "get_focus").value();
   EXPECT_EQ(focus["current"], 2);
+  program.state().writer->flush();
   EXPECT_TRUE(std::filesystem::is_regular_file(program.config_dir()));
 }
 
-TEST(Pipeline, ASaveHeldUpNeverOverwritesANewerRecord) {
+TEST(Pipeline, AHeldSaveNeverLetsAnOlderRecordOntoTheDisk) {
   ProgramHarness program;
   program.write_focus(three_areas());
   program.start();
   auto& shell = program.shell();
-  const shell::App app(program.backend());
 
-  // The first change's thread is held after its copy was taken, before it saves.
+  shell.clear_log();
+  // The writer is held in its first save, of the first change.
+  std::promise<void> held, release;
+  auto released = release.get_future().share();
+  std::atomic<bool> held_once{false};
+  shell.set_config_dir_hook([&] {
+    if (held_once.exchange(true)) return;
+    held.set_value();
+    released.wait();
+  });
+  shell.fire_menu_event("area:0");
+  held.get_future().wait();
+  shell.fire_menu_event("area:1");
+  shell.fire_menu_event("area:2");
+  // The tray did not wait for the disk.
+  EXPECT_EQ(shell.tray("quillora-focus")->title, "Exercise");
+  release.set_value();
+
+  focus::Focus expected = three_areas();
+  expected.current = 2;
+  EXPECT_TRUE(program.saved(expected));
+  program.state().writer->flush();
+  EXPECT_EQ(program.focus_on_disk(), expected);
+  EXPECT_EQ(shell.log({"app_config_dir"}).size(), 2u) << "the held save, then only the newest";
+}
+
+TEST(Pipeline, TheTrayNeverGoesBackToAnOlderCopyWhenTwoChangesRace) {
+  ProgramHarness program;
+  program.write_focus(three_areas());
+  program.start();
+  auto& shell = program.shell();
+  auto& service = *program.state().focus;
+
+  // The first change's thread is held after its copy was taken, before the copy reaches
+  // the tray; a second change on another thread goes all the way meanwhile.
   std::promise<void> held, release;
   auto released = release.get_future().share();
   std::atomic<std::thread::id> slow_thread{};
-  std::atomic<bool> held_once{false};
-  shell.set_config_dir_hook([&] {
-    if (std::this_thread::get_id() != slow_thread.load() || held_once.exchange(true)) return;
+  shell.set_post_hook([&] {
+    if (std::this_thread::get_id() != slow_thread.load()) return;
     held.set_value();
     released.wait();
   });
   std::thread slow([&] {
     slow_thread = std::this_thread::get_id();
-    tray::select_area(app, 0);
+    service.change([](focus::Focus& focus) { focus::select_index(focus, 0); });
   });
   held.get_future().wait();
-
-  shell.fire_menu_event("area:2");  // made later, saved first
-  ASSERT_EQ(program.focus_on_disk()->current, 2u);
+  std::thread([&] {
+    service.change([](focus::Focus& focus) { focus::select_index(focus, 2); });
+  }).join();
+  shell.on_main_thread([] {});  // the newer copy is on the tray
   release.set_value();
   slow.join();
+  shell.on_main_thread([] {});  // and the older one has had its chance
 
-  EXPECT_EQ(program.focus_on_disk()->current, 2u);
-  EXPECT_EQ(tray::focus_state(app)->snapshot().current, 2u);
+  focus::Focus expected = three_areas();
+  expected.current = 2;
+  const auto tray = shell.tray("quillora-focus");
+  EXPECT_EQ(tray->title, "Exercise");
+  EXPECT_EQ(tray->tooltip, tray::tooltip_for(expected));
+  EXPECT_EQ(tray->menu.items, tray::menu_items(expected));
+  EXPECT_TRUE(program.saved(expected));
 }
 
-TEST(Pipeline, TwoThreadsChangingAtOnceLeaveTheLastRecordOnDisk) {
+TEST(Pipeline, TwoThreadsChangingAtOnceLeaveTheLastRecordOnDiskAndOnTheTray) {
   ProgramHarness program;
   program.write_focus(three_areas());
   program.start();
-  const shell::App app(program.backend());
+  auto& service = *program.state().focus;
 
   std::thread selecting([&] {
     for (int i = 0; i < 100; ++i)
-      tray::select_area(app, static_cast<std::uint64_t>(i % 3));
+      service.change([i](focus::Focus& focus) { focus::select_index(focus, i % 3); });
   });
   std::thread toggling([&] {
     for (int i = 0; i < 100; ++i)
-      tray::update(app, tray::toggle_rotation);
+      service.change(focus::toggle_rotation);
   });
   selecting.join();
   toggling.join();
 
-  const focus::Focus in_memory = tray::focus_state(app)->snapshot();
+  const focus::Focus in_memory = service.snapshot().focus;
   EXPECT_EQ(in_memory.current, 0u);  // 99 % 3
   EXPECT_TRUE(in_memory.rotate);     // toggled an even number of times
+  program.state().writer->flush();
   EXPECT_EQ(program.focus_on_disk(), in_memory);
   EXPECT_FALSE(std::filesystem::exists(program.config_dir() / "focus.json.tmp"));
+  program.shell().on_main_thread([] {});
+  EXPECT_EQ(program.shell().tray("quillora-focus")->menu.items, tray::menu_items(in_memory));
 }
 
-TEST(Pipeline, SetFocusAreasReturnsTheRecordAfterItsChange) {
+TEST(Pipeline, SetFocusAreasAnswersTheRecordAfterItsChange) {
   ProgramHarness program;
   program.write_focus(focus::Focus{.areas = {{"A"}, {"B"}}, .current = 1, .rotate = false});
   program.start();
-  const shell::App app(program.backend());
-
-  const focus::Focus result = tray::set_focus_areas(app, {});
-  EXPECT_EQ(result, (focus::Focus{.areas = {}, .current = 0, .rotate = false}));
+  EXPECT_EQ(program.shell().call("setup", "set_focus_areas", {{"names", json::array()}}).value(),
+            json::parse(R"({"areas":[],"current":0,"rotate":false})"));
 }
 
 }  // namespace

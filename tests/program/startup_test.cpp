@@ -2,13 +2,18 @@
 // in-memory shell.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
+#include "app/startup.h"
 #include "focus/focus.h"
 #include "support/fake/program_harness.h"
 #include "url/url.h"
@@ -98,12 +103,10 @@ TEST(Startup, RunsItsStepsInOrder) {
       "on_window_event main",
       "on_window_event focus",
       "on_window_event setup",
+      "add_timer 90000",
+      "add_timer 2000",
   };
-  auto log = program.shell().log();
-  // The background threads may already have posted work after these.
-  ASSERT_GE(log.size(), expected.size());
-  log.resize(expected.size());
-  EXPECT_EQ(log, expected);
+  EXPECT_EQ(program.shell().log(), expected);
 }
 
 TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
@@ -252,6 +255,7 @@ TEST(Startup, FallsBackToTheTemporaryDirectoryWithoutAConfigurationDirectory) {
 
   EXPECT_EQ(shell.tray("quillora-focus")->title, "From tmp");
   shell.fire_menu_event("rotate");
+  program.state().writer->flush();
   std::ifstream saved(temporary / "quillora-desktop" / "focus.json");
   std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\"rotate\": false"), std::string::npos) << text;
@@ -285,6 +289,27 @@ TEST(RunLoop, ClosingEveryWindowKeepsTheProcessInTheMenuBar) {
   shell.fire_menu_event("open");
   EXPECT_TRUE(visible(program, "main"));
   EXPECT_EQ(shell.activation_policy(), ActivationPolicy::regular);
+}
+
+TEST(RunLoop, AQuitRightAfterAChangeLeavesTheChangeOnDisk) {
+  ProgramHarness program;
+  program.write_focus(three_areas());
+  program.start();
+  // The writer is held in its save, so the quit comes while the change is not on disk.
+  std::promise<void> held;
+  std::atomic<bool> once{false};
+  program.shell().set_config_dir_hook([&] {
+    if (once.exchange(true)) return;
+    held.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  });
+  program.shell().fire_menu_event("area:2");
+  held.get_future().wait();
+  program.shell().fire_menu_event("quit");
+  EXPECT_EQ(program.wait_for_exit(), 0);
+  focus::Focus expected = three_areas();
+  expected.current = 2;
+  EXPECT_EQ(program.focus_on_disk(), expected);
 }
 
 TEST(RunLoop, QuitEndsTheProcessWithCodeZero) {

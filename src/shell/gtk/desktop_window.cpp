@@ -213,7 +213,7 @@ void DesktopWindow::connect_signals() {
   }
 }
 
-void DesktopWindow::add_event_handler(WindowEventHandler handler) {
+void DesktopWindow::add_event_handler(EventHandler handler) {
   handlers_.push_back(std::move(handler));
 }
 

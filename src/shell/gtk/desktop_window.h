@@ -58,7 +58,8 @@ class DesktopWindow {
   GtkWindow* window() const { return window_; }
   WebKitWebView* view() const { return view_; }
 
-  void add_event_handler(WindowEventHandler handler);
+  using EventHandler = std::function<void(WindowEvent&)>;
+  void add_event_handler(EventHandler handler);
   // Delivers `event` to every handler, in the order they were added.
   void emit(WindowEvent& event);
   // Raises a close request as the title bar's close button does.
@@ -95,7 +96,7 @@ class DesktopWindow {
   WebKitUserContentManager* content_ = nullptr;
   GtkCssProvider* title_bar_style_ = nullptr;    // transparent title bars only
   GCancellable* pending_ = g_cancellable_new();  // page reads still running
-  std::vector<WindowEventHandler> handlers_;
+  std::vector<EventHandler> handlers_;
   std::optional<GdkPoint> last_position_;
   std::optional<GdkRectangle> last_size_;
   std::unique_ptr<PageNavigation> navigation_;

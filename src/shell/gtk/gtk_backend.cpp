@@ -1,7 +1,10 @@
 #include "shell/gtk/gtk_backend.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
 #include <webkit2/webkit2.h>
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,7 +85,11 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // Without a session bus GApplication runs on, unshared.
     application_ = adopt(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
     g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
+    const guint terminate = g_unix_signal_add(SIGTERM, on_termination_signal, this);
+    const guint interrupt = g_unix_signal_add(SIGINT, on_termination_signal, this);
     const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+    g_source_remove(terminate);
+    g_source_remove(interrupt);
     if (status != 0 && exit_code_ == 0) exit_code_ = status;
     if (started_) {
       RunEvent event{RunEvent::Kind::exit, exit_code_};
@@ -133,7 +140,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   }
   void on_window_event(std::string_view label, WindowEventHandler handler) override {
     main_.call([&] {
-      if (DesktopWindow* window = find(label)) window->add_event_handler(std::move(handler));
+      DesktopWindow* window = find(label);
+      if (window == nullptr) return;
+      window->add_event_handler(
+          [this, label = std::string(label), handler = std::move(handler)](WindowEvent& event) {
+            if (self_) handler(*self_, Window(shared_from_this(), label), event);
+          });
     });
   }
   bool has_native_window(std::string_view label) override {
@@ -161,6 +173,11 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   Status run_on_main_thread(std::function<void()> task) override {
     main_.post(std::move(task));
     return {};
+  }
+  void add_timer(std::chrono::milliseconds period, TimerTick tick) override {
+    auto* timer = new Timer{this, std::move(tick)};
+    g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(period.count()), on_timer, timer,
+                       [](gpointer data) { delete static_cast<Timer*>(data); });
   }
   void open_with_system(std::string uri) override {
     // A failure to start the opener is not reported: the link just does nothing visible.
@@ -202,14 +219,17 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   bool has_tray(std::string_view id) override {
     return main_.call([&] { return trays_.find(id) != trays_.end(); });
   }
-  Status set_tray_title(std::string_view id, std::string title) override {
-    return on_tray(id, [&](StatusNotifierItem& tray) { return tray.set_title(title); });
-  }
-  Status set_tray_tooltip(std::string_view id, std::string tooltip) override {
-    return on_tray(id, [&](StatusNotifierItem& tray) { return tray.set_tooltip(tooltip); });
-  }
-  Status set_tray_menu(std::string_view id, Menu menu) override {
-    return on_tray(id, [&](StatusNotifierItem& tray) { return tray.set_menu(menu); });
+  Status present_tray(std::string_view id, TrayContent content) override {
+    // One main-thread task, so the item never shows parts of two contents.
+    return on_tray(id, [&](StatusNotifierItem& tray) -> Status {
+      auto titled = tray.set_title(content.title);
+      auto tipped = tray.set_tooltip(content.tooltip);
+      if (content.menu) {
+        if (auto menu = tray.set_menu(*content.menu); !menu) return menu;
+      }
+      if (!titled) return titled;
+      return tipped;
+    });
   }
 
  private:
@@ -239,6 +259,23 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   DesktopWindow* find(std::string_view label) const {
     auto found = std::ranges::find_if(windows_, [&](const auto& w) { return w->label() == label; });
     return found == windows_.end() ? nullptr : found->get();
+  }
+
+  struct Timer {
+    GtkBackend* backend;
+    TimerTick tick;
+  };
+  static gboolean on_timer(gpointer data) {
+    auto* timer = static_cast<Timer*>(data);
+    if (timer->backend->self_) timer->tick(*timer->backend->self_);
+    return G_SOURCE_CONTINUE;
+  }
+
+  // SIGTERM and SIGINT end the app as its Quit does, so what it still has to write
+  // reaches the disk first.
+  static gboolean on_termination_signal(gpointer self) {
+    static_cast<GtkBackend*>(self)->request_exit(0);
+    return G_SOURCE_CONTINUE;
   }
 
   static void on_activate(GApplication*, gpointer self) {
@@ -425,7 +462,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     });
     Invoke invoke{command, std::move(call.args), Window(shared_from_this(), window.label()),
                   responder};
-    if (!hooks_.invoke_handler(invoke)) responder.reject(not_found_error(command));
+    if (!hooks_.invoke_handler(*self_, invoke)) responder.reject(not_found_error(command));
   }
 
   MainThread main_;

@@ -152,28 +152,52 @@ std::size_t FakeBackend::drain_tasks() {
   }
 }
 
-void FakeBackend::release_hooks() {
-  std::deque<std::function<void()>> tasks;
-  shell::Hooks hooks;
-  std::map<std::string, std::vector<shell::WindowEventHandler>, std::less<>> handlers;
-  std::optional<shell::App> self;
-  shell::RunEventHandler on_run_event;
-  {
-    Lock lock(mutex_);
-    tasks.swap(tasks_);
-    hooks = std::exchange(hooks_, {});
-    handlers.swap(window_handlers_);
-    self.swap(self_);
-    on_run_event.swap(on_run_event_);
-  }
-  // Destroyed here, outside the lock: they may hold handles to this backend.
-}
-
 bool FakeBackend::on_main_thread_now() const {
   return main_thread_ && *main_thread_ == std::this_thread::get_id();
 }
 
+void FakeBackend::set_post_hook(std::function<void()> hook) {
+  Lock lock(mutex_);
+  post_hook_ = std::move(hook);
+}
+
+void FakeBackend::advance(std::chrono::milliseconds span) {
+  std::chrono::milliseconds until{0};
+  {
+    Lock lock(mutex_);
+    until = now_ + span;
+  }
+  for (;;) {
+    shell::TimerTick tick;
+    std::optional<shell::App> self;
+    {
+      Lock lock(mutex_);
+      auto next = std::ranges::min_element(timers_, {}, &Timer::due);
+      if (next == timers_.end() || next->due > until) break;
+      now_ = next->due;
+      next->due += next->period;
+      tick = next->tick;
+      self = self_;
+    }
+    if (self) on_main_thread([&] { tick(*self); });
+  }
+  Lock lock(mutex_);
+  now_ = until;
+}
+
+void FakeBackend::add_timer(std::chrono::milliseconds period, shell::TimerTick tick) {
+  Lock lock(mutex_);
+  record(lock, "add_timer", "", std::to_string(period.count()));
+  timers_.push_back(Timer{period, now_ + period, std::move(tick)});
+}
+
 void FakeBackend::post(std::function<void()> task) {
+  std::function<void()> hook;
+  {
+    Lock lock(mutex_);
+    hook = post_hook_;
+  }
+  if (hook) hook();
   Lock lock(mutex_);
   tasks_.push_back(std::move(task));
   changed_.notify_all();
@@ -193,9 +217,12 @@ void FakeBackend::on_main_thread(const std::function<void()>& work) {
   auto done = std::make_shared<bool>(false);
   post([this, work, done] {
     work();
-    Lock lock(mutex_);
-    *done = true;
-    changed_.notify_all();
+    // Queued behind whatever `work` posted, so those tasks have run when this one does.
+    post([this, done] {
+      Lock lock(mutex_);
+      *done = true;
+      changed_.notify_all();
+    });
   });
   Lock lock(mutex_);
   changed_.wait(lock, [&] { return *done || loop_ended_; });
@@ -285,14 +312,17 @@ shell::WindowEvent FakeBackend::fire_window_event(std::string_view label,
   const std::string name(label);
   on_main_thread([&] {
     std::vector<shell::WindowEventHandler> handlers;
+    std::optional<shell::App> self;
     {
       Lock lock(mutex_);
       if (const auto found = window_handlers_.find(name); found != window_handlers_.end()) {
         handlers = found->second;
       }
+      self = self_;
     }
+    const shell::Window window(shared_from_this(), name);
     for (auto& handler : handlers)
-      handler(event);
+      if (self) handler(*self, window, event);
     if (event.kind != shell::WindowEventKind::close_requested || event.close_prevented) return;
     bool last_window = false;
     {
@@ -324,6 +354,7 @@ Result<nlohmann::json> FakeBackend::call(std::string_view label, std::string nam
   on_main_thread([&] {
     shell::PermissionPolicy policy;
     shell::CommandHandler handler;
+    std::optional<shell::App> self;
     {
       Lock lock(mutex_);
       if (!find_window(lock, label)) {
@@ -332,6 +363,7 @@ Result<nlohmann::json> FakeBackend::call(std::string_view label, std::string nam
       }
       if (config_) policy = config_->permissions;
       handler = hooks_.invoke_handler;
+      self = self_;
     }
     const shell::Caller caller{
         .window_label = std::string(label),
@@ -358,7 +390,7 @@ Result<nlohmann::json> FakeBackend::call(std::string_view label, std::string nam
         .responder = shell::Responder(
             [answer](Result<nlohmann::json> value) { *answer = std::move(value); }),
     };
-    const bool recognised = handler && handler(invoke);
+    const bool recognised = handler && self && handler(*self, invoke);
     if (!recognised) {
       if (invoke.responder.answered()) {
         result = std::unexpected(Error{"answered a call it did not recognise: " + name});
@@ -648,33 +680,17 @@ bool FakeBackend::has_tray(std::string_view id) {
   return trays_.contains(id);
 }
 
-Status FakeBackend::set_tray_title(std::string_view id, std::string title) {
+Status FakeBackend::present_tray(std::string_view id, shell::TrayContent content) {
   Lock lock(mutex_);
-  if (record(lock, "set_tray_title", std::string(id), title)) return quillora::fail("title failed");
+  const std::string menu = content.menu ? menu_ids(content.menu->items) : "(menu kept)";
+  if (record(lock, "present_tray", std::string(id),
+             content.title + " | " + content.tooltip + " | " + menu))
+    return quillora::fail("the tray item could not be updated");
   const auto found = trays_.find(id);
   if (found == trays_.end()) return quillora::fail("no such tray item");
-  found->second.title = std::move(title);
-  return {};
-}
-
-Status FakeBackend::set_tray_tooltip(std::string_view id, std::string tooltip) {
-  Lock lock(mutex_);
-  if (record(lock, "set_tray_tooltip", std::string(id), tooltip))
-    return quillora::fail("tooltip failed");
-  const auto found = trays_.find(id);
-  if (found == trays_.end()) return quillora::fail("no such tray item");
-  found->second.tooltip = std::move(tooltip);
-  return {};
-}
-
-Status FakeBackend::set_tray_menu(std::string_view id, shell::Menu menu) {
-  Lock lock(mutex_);
-  if (record(lock, "set_tray_menu", std::string(id), menu_ids(menu.items))) {
-    return quillora::fail("menu failed");
-  }
-  const auto found = trays_.find(id);
-  if (found == trays_.end()) return quillora::fail("no such tray item");
-  found->second.menu = std::move(menu);
+  found->second.title = std::move(content.title);
+  found->second.tooltip = std::move(content.tooltip);
+  if (content.menu) found->second.menu = *std::move(content.menu);
   return {};
 }
 

@@ -8,6 +8,7 @@
 // a test performs from its own thread is carried out there and waited for.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -97,8 +98,6 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   void stop_loop();
   // Runs queued main-thread tasks on the calling thread, for tests without a loop.
   std::size_t drain_tasks();
-  // Drops the hooks and handlers, which hold handles to this backend.
-  void release_hooks();
 
   // --- The user's and the pages' part, carried out on the main thread ------------
   shell::WindowEvent fire_window_event(std::string_view label, shell::WindowEvent event);
@@ -116,8 +115,14 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   // An exit request as the shell raises it; returns whether it was held back.
   bool request_exit(std::optional<int> code);
   void minimize(std::string_view label);
-  // Runs `work` on the main thread and waits for it.
+  // Runs `work` on the main thread and waits for it, and for the tasks it posted there.
   void on_main_thread(const std::function<void()>& work);
+  // Lets `span` of the shell's time pass: every timer due within it fires, in order, on
+  // the main thread. No real time passes.
+  void advance(std::chrono::milliseconds span);
+  // Called on every main-thread post before the task is queued, on the posting thread,
+  // so a test can hold that thread there.
+  void set_post_hook(std::function<void()> hook);
 
   // --- shell::Backend -------------------------------------------------------------
   Status build(shell::Config config, shell::Hooks hooks) override;
@@ -144,9 +149,8 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   Result<shell::Menu> create_menu(std::vector<shell::MenuItem> items) override;
   Status create_tray(shell::TrayOptions options) override;
   bool has_tray(std::string_view id) override;
-  Status set_tray_title(std::string_view id, std::string title) override;
-  Status set_tray_tooltip(std::string_view id, std::string tooltip) override;
-  Status set_tray_menu(std::string_view id, shell::Menu menu) override;
+  Status present_tray(std::string_view id, shell::TrayContent content) override;
+  void add_timer(std::chrono::milliseconds period, shell::TimerTick tick) override;
 
  private:
   FakeBackend() = default;
@@ -179,6 +183,15 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   std::map<std::string, shell::TrayOptions, std::less<>> trays_;
   std::optional<shell::ActivationPolicy> activation_policy_;
   std::vector<RunEventRecord> run_events_;
+
+  struct Timer {
+    std::chrono::milliseconds period;
+    std::chrono::milliseconds due;
+    shell::TimerTick tick;
+  };
+  std::vector<Timer> timers_;
+  std::chrono::milliseconds now_{0};
+  std::function<void()> post_hook_;
 
   std::deque<std::function<void()>> tasks_;
   std::optional<std::thread::id> main_thread_;

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "app/stay_on_top.h"
 #include "focus/file.h"
 #include "focus/json.h"
 
@@ -31,21 +30,11 @@ std::filesystem::path make_scratch_directory() {
 ProgramHarness::ProgramHarness()
     : root_(make_scratch_directory()), backend_(FakeBackend::create()) {
   backend_->set_config_dir(config_dir());
-  // The flag is process-wide and every start begins with it on.
-  STAY_ON_TOP.store(true);
 }
 
 ProgramHarness::~ProgramHarness() {
-  stop_background_.request_stop();
   backend_->stop_loop();
   if (program_.joinable()) program_.join();
-  // The background threads hold handles to the backend until they have ended; a pass
-  // that was under way may still post a task, so the hooks and tasks are dropped again.
-  const bool ended = eventually([&] {
-    backend_->release_hooks();
-    return backend_.use_count() == 1;
-  });
-  if (!ended) ADD_FAILURE() << "the program's background threads did not end";
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
@@ -82,13 +71,13 @@ std::optional<focus::Focus> ProgramHarness::focus_on_disk() const {
   return focus::parse_focus_json(*text);
 }
 
-void ProgramHarness::start(std::chrono::milliseconds rotation_period,
-                           std::chrono::milliseconds stay_on_top_period) {
-  StartupOptions options{.rotation_period = rotation_period,
-                         .stay_on_top_period = stay_on_top_period,
-                         .stop_background = stop_background_.get_token()};
-  program_ = std::thread([this, options] { exit_status_ = run_program(backend_, options); });
+void ProgramHarness::start() {
+  program_ = std::thread([this] { exit_status_ = run_program(backend_, state_); });
   backend_->wait_until_started();
+}
+
+bool ProgramHarness::saved(const focus::Focus& expected) const {
+  return eventually([&] { return focus_on_disk() == expected; });
 }
 
 int ProgramHarness::wait_for_exit() {

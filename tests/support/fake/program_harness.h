@@ -1,5 +1,5 @@
 // Runs the whole program on the in-memory shell, on its own thread, with a private
-// configuration directory; ends it and its background threads afterwards.
+// configuration directory; ends it afterwards.
 #pragma once
 
 #include <chrono>
@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "app/program_state.h"
 #include "focus/focus.h"
 #include "support/fake/fake_backend.h"
 
@@ -25,6 +25,8 @@ class ProgramHarness {
   ProgramHarness& operator=(const ProgramHarness&) = delete;
 
   FakeBackend& shell() { return *backend_; }
+  // What the running program owns: its focus service, once started.
+  ProgramState& state() { return state_; }
   std::shared_ptr<FakeBackend> backend() { return backend_; }
   // A scratch directory that is removed afterwards.
   const std::filesystem::path& root() const { return root_; }
@@ -38,18 +40,18 @@ class ProgramHarness {
   // The record in the focus file, or nothing when there is no readable one.
   std::optional<focus::Focus> focus_on_disk() const;
 
-  // Starts the program and waits until its start-up step has returned. The background
-  // threads wake only as often as a test asks, so that they never interleave
-  // unasked with what a test watches.
-  void start(std::chrono::milliseconds rotation_period = std::chrono::hours(1),
-             std::chrono::milliseconds stay_on_top_period = std::chrono::hours(1));
+  // Starts the program and waits until its start-up step has returned. Its timers fire
+  // only when a test lets the shell's time pass (FakeBackend::advance).
+  void start();
+  // Whether the focus file comes to hold `expected`: the writer saves off the main thread.
+  bool saved(const focus::Focus& expected) const;
   // Waits for the program to return from its run loop and gives its exit status.
   int wait_for_exit();
 
  private:
   std::filesystem::path root_;
   std::shared_ptr<FakeBackend> backend_;
-  std::stop_source stop_background_;
+  ProgramState state_;
   std::thread program_;
   std::optional<int> exit_status_;
 };

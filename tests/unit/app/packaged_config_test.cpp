@@ -86,7 +86,6 @@ TEST(PackagedConfig, BackgroundPeriodsDefaultToTheProgramsRealValues) {
   const StartupOptions options;
   EXPECT_EQ(options.rotation_period, std::chrono::seconds(90));
   EXPECT_EQ(options.stay_on_top_period, std::chrono::seconds(2));
-  EXPECT_FALSE(options.stop_background.stop_possible());
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(FocusFile, SaveCreatesDirectoriesAndFileWithModesNarrowedByTheUmask) {
   for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
     const fs::path base = root_ / ("umask" + std::to_string(mask));
     const mode_t previous = ::umask(mask);
-    const Status saved = save(base / "nested", Focus{});
+    const auto saved = save(base / "nested", Focus{});
     ::umask(previous);
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(mode_of(base), 0777 & ~mask);
@@ -139,7 +139,7 @@ TEST_F(FocusFile, SaveCreatesDirectoriesAndFileWithModesNarrowedByTheUmask) {
 TEST_F(FocusFile, PlainFileInPlaceOfTheDirectoryFailsAndWritesNothing) {
   write(root_ / "plain", "keep me");
   for (const fs::path& directory : {root_ / "plain", root_ / "plain" / "below"}) {
-    const Status saved = save(directory, Focus{});
+    const auto saved = save(directory, Focus{});
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error().message.find("cannot create directory"), std::string::npos)
         << saved.error().message;
@@ -151,7 +151,7 @@ TEST_F(FocusFile, PlainFileInPlaceOfTheDirectoryFailsAndWritesNothing) {
 TEST_F(FocusFile, FailureToWriteTheTemporaryFileLeavesTheFocusFileAlone) {
   write(root_ / file_name, "{\"rotate\":false}");
   fs::create_directory(root_ / "focus.json.tmp");
-  const Status saved = save(root_, Focus{});
+  const auto saved = save(root_, Focus{});
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().message.find("focus.json.tmp"), std::string::npos)
       << saved.error().message;
@@ -160,7 +160,7 @@ TEST_F(FocusFile, FailureToWriteTheTemporaryFileLeavesTheFocusFileAlone) {
 
 TEST_F(FocusFile, FailureToRenameIsReported) {
   fs::create_directories(root_ / file_name / "occupied");
-  const Status saved = save(root_, Focus{});
+  const auto saved = save(root_, Focus{});
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().message.find("cannot rename"), std::string::npos)
       << saved.error().message;

@@ -8,14 +8,14 @@
 
 #include "focus/focus.h"
 
-namespace quillora::tray {
+namespace quillora::focus {
 
 // The next area, wrapping in 64 bits; with fewer than two areas, the first.
-void rotation_step(focus::Focus& focus);
+void rotation_step(Focus& focus);
 // The area at `index` becomes current; an index past the end changes nothing.
-void select_index(focus::Focus& focus, std::uint64_t index);
-void set_rotation(focus::Focus& focus, bool rotate);
-void toggle_rotation(focus::Focus& focus);
-void replace_areas(focus::Focus& focus, std::vector<std::string> names);
+void select_index(Focus& focus, std::uint64_t index);
+void set_rotation(Focus& focus, bool rotate);
+void toggle_rotation(Focus& focus);
+void replace_areas(Focus& focus, std::vector<std::string> names);
 
-}  // namespace quillora::tray
+}  // namespace quillora::focus

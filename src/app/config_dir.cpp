@@ -1,8 +1,8 @@
-#include "tray/config_dir.h"
+#include "app/config_dir.h"
 
 #include <system_error>
 
-namespace quillora::tray {
+namespace quillora {
 
 std::filesystem::path config_dir(const shell::App& app) {
   if (auto directory = app.app_config_dir()) return *std::move(directory);
@@ -12,4 +12,4 @@ std::filesystem::path config_dir(const shell::App& app) {
   return temporary / "quillora-desktop";
 }
 
-}  // namespace quillora::tray
+}  // namespace quillora

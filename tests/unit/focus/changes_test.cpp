@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "tray/changes.h"
+#include "focus/changes.h"
 
-namespace quillora::tray {
+namespace quillora::focus {
 namespace {
 
 constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
 
-focus::Focus with(std::size_t areas, std::uint64_t current, bool rotate = true) {
-  focus::Focus focus{.areas = {}, .current = current, .rotate = rotate};
+Focus with(std::size_t areas, std::uint64_t current, bool rotate = true) {
+  Focus focus{.areas = {}, .current = current, .rotate = rotate};
   for (std::size_t i = 0; i < areas; ++i)
     focus.areas.push_back({std::string(1, char('A' + i))});
   return focus;
@@ -29,7 +29,7 @@ TEST(Changes, RotationStepWrapsIn64BitsAndResetsShortLists) {
       {2, largest - 1, 1}, {1, 0, 0}, {1, 5, 0}, {0, 4, 0},
   };
   for (const auto& c : cases) {
-    focus::Focus focus = with(c.areas, c.current, false);
+    Focus focus = with(c.areas, c.current, false);
     rotation_step(focus);
     EXPECT_EQ(focus.current, c.after) << c.areas << " areas from " << c.current;
     EXPECT_FALSE(focus.rotate);
@@ -43,7 +43,7 @@ TEST(Changes, SelectIndexTakesOnlyIndicesInRange) {
     std::uint64_t after;
   };
   for (const auto& c : {Case{0, 0}, Case{2, 2}, Case{3, 1}, Case{largest, 1}}) {
-    focus::Focus focus = with(3, 1);
+    Focus focus = with(3, 1);
     select_index(focus, c.index);
     EXPECT_EQ(focus.current, c.after) << c.index;
     EXPECT_TRUE(focus.rotate);
@@ -51,7 +51,7 @@ TEST(Changes, SelectIndexTakesOnlyIndicesInRange) {
 }
 
 TEST(Changes, RotationFlagChangesLeaveTheRestAlone) {
-  focus::Focus focus = with(3, 2, true);
+  Focus focus = with(3, 2, true);
   set_rotation(focus, true);
   EXPECT_EQ(focus, with(3, 2, true));
   set_rotation(focus, false);
@@ -63,12 +63,12 @@ TEST(Changes, RotationFlagChangesLeaveTheRestAlone) {
 }
 
 TEST(Changes, ReplaceAreasNormalisesAndKeepsRotation) {
-  focus::Focus focus = with(2, 1, false);
+  Focus focus = with(2, 1, false);
   replace_areas(focus, {"  x  ", "", "   ", "y"});
-  EXPECT_EQ(focus, (focus::Focus{.areas = {{"x"}, {"y"}}, .current = 1, .rotate = false}));
+  EXPECT_EQ(focus, (Focus{.areas = {{"x"}, {"y"}}, .current = 1, .rotate = false}));
   replace_areas(focus, {});
-  EXPECT_EQ(focus, (focus::Focus{.areas = {}, .current = 0, .rotate = false}));
+  EXPECT_EQ(focus, (Focus{.areas = {}, .current = 0, .rotate = false}));
 }
 
 }  // namespace
-}  // namespace quillora::tray
+}  // namespace quillora::focus

@@ -1,0 +1,33 @@
+// Everything the running program owns: made by start-up, reached by the handlers, which
+// hold it by reference. It lives in run_program's frame, longer than the main loop.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "focus/service.h"
+#include "focus/writer.h"
+#include "tray/presenter.h"
+
+namespace quillora {
+
+inline constexpr std::chrono::milliseconds rotation_period = std::chrono::seconds(90);
+inline constexpr std::chrono::milliseconds stay_on_top_period = std::chrono::seconds(2);
+
+struct StartupOptions {
+  std::chrono::milliseconds rotation_period = quillora::rotation_period;
+  std::chrono::milliseconds stay_on_top_period = quillora::stay_on_top_period;
+};
+
+struct ProgramState {
+  StartupOptions options;
+  // The overlay's stay-on-top setting: on at every start, never saved.
+  std::atomic<bool> stay_on_top{true};
+  // Made by start-up once the record is loaded; page calls and menu events come later.
+  std::unique_ptr<focus::FileWriter> writer;
+  std::unique_ptr<focus::FocusService> focus;
+  std::unique_ptr<tray::TrayPresenter> tray;
+};
+
+}  // namespace quillora
