@@ -1,12 +1,14 @@
 """Benchmark: how long a click on an area in the tray menu takes to reach the focus
-file on disk and the tray label.
+file on disk and the tray label, and how long the app's main loop stalls meanwhile.
 
 A dbusmenu Event "clicked" is sent to the app's tray item, as a tray host sends it,
 alternating between two areas so that every click changes the current one. For each
 click two times are taken from just before the Event call:
   file   until focus.json has been replaced (renamed into place) with the new current
   label  until the item's XAyatanaNewLabel signal carrying the new label arrives
-and the median and 99th percentile over all clicks are printed.
+and the median and 99th percentile over all clicks are printed. The test build's stall
+probe (QUILLORA_E2E_STALL_REPORT) measures, over all the clicks, the longest time a 1 ms
+timer of the app's main loop waited past its due time.
 
 Run inside a private desktop session, with the end-to-end test build:
   tests/support/desktop-session -- /usr/bin/python3 bench/tray_click_latency.py \
@@ -15,6 +17,7 @@ Run inside a private desktop session, with the end-to-end test build:
 import argparse
 import json
 import os
+import signal
 import statistics
 import sys
 import time
@@ -51,6 +54,8 @@ def main():
     web = app_harness.WebApp()
     watcher = StandInWatcher().start()
     app = app_harness.App(record=app_harness.focus_record(NAMES, current=0, rotate=False))
+    stall_report = os.path.join(app.home, "stall.txt")
+    app.env["QUILLORA_E2E_STALL_REPORT"] = stall_report
     app.start()
     connection = session_connection()
     try:
@@ -82,6 +87,7 @@ def main():
             lambda *args: labels.append((time.monotonic(), args[5].unpack()[0])))
 
         to_file, to_label = [], []
+        app.process.send_signal(signal.SIGUSR1)  # the stall probe starts now
         for click in range(arguments.clicks):
             index = 1 + click % 2
             replaced.clear()
@@ -110,11 +116,16 @@ def main():
             to_file.append((file_at - start) * 1000)
             to_label.append((label_at - start) * 1000)
 
+        app.process.send_signal(signal.SIGUSR2)
+        stall = pump_until(lambda: os.path.exists(stall_report) and open(stall_report).read(),
+                           TIMEOUT, "the stall report")
+
         print(f"clicks: {len(to_file)}")
         for name, values in (("click -> focus.json replaced", to_file),
                              ("click -> XAyatanaNewLabel", to_label)):
             print(f"{name:32} median {statistics.median(values):7.2f} ms   "
                   f"p99 {percentile(values, 0.99):7.2f} ms   max {max(values):7.2f} ms")
+        print(f"{'longest main-loop stall':32} {float(stall):7.2f} ms")
     finally:
         connection.close_sync(None)
         app.stop()

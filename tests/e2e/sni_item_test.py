@@ -68,7 +68,54 @@ def focus_menu(areas=("Deep work", "snake_case review"), current=0, rotate=True,
     ]
 
 
+def entry_ids(client, menu):
+    """The dbusmenu id of each entry of `menu`, the menu shown, by its item id."""
+    layout = client.layout()
+    assert len(layout) == len(menu)
+    return {item["id"]: id for item, (id, _) in zip(menu, layout) if "id" in item}
+
+
+def shown(entries):
+    """What a host draws of each entry: label, sensitivity, check mark, shortcut."""
+    return [
+        (props.get("label"), enabled(props), props.get("toggle-state"), props.get("shortcut"))
+        for _, props in entries
+    ]
+
+
+def shown_menu(menu):
+    """shown() as it should be for a menu sent to the host."""
+    keys = {"CmdOrCtrl+E": [["Control", "E"]], "CmdOrCtrl+Q": [["Control", "Q"]]}
+    return [
+        (None, True, None, None) if item.get("kind") == "separator" else (
+            item["text"].replace("_", "__"),
+            item.get("enabled", True),
+            int(item.get("checked", False)) if item.get("kind") == "check" else None,
+            keys[item["accelerator"]] if "accelerator" in item else None,
+        )
+        for item in menu
+    ]
+
+
+def touched(signals):
+    """(dbusmenu id, property) for every property that ItemsPropertiesUpdated set or
+    removed."""
+    changes = set()
+    for member, arguments in signals:
+        if member == "ItemsPropertiesUpdated":
+            updated, removed = arguments
+            changes |= {(id, name) for id, props in updated for name in props}
+            changes |= {(id, name) for id, names in removed for name in names}
+    return changes
+
+
+def layout_updates(signals):
+    return sum(member == "LayoutUpdated" for member, _ in signals)
+
+
 class TrayItemTest(unittest.TestCase):
+    maxDiff = None
+
     def setUp(self):
         self.connection = session_connection()
         self.watchers = []
@@ -255,14 +302,121 @@ class TrayItemTest(unittest.TestCase):
     def test_a_refused_menu_leaves_the_shown_one(self):
         host, client, ready = self.start_item()
         shown = client.layout()
+        cache = CachingHost(client)
+        # The check moves in a menu whose last entry is bad: nothing of it may show.
+        moved = [dict(item) for item in MENU]
+        moved[1]["checked"], moved[2]["checked"] = True, False
+        moved[-1]["accelerator"] = "CmdOrCtrl+Nope"
         for menu, reason in (
             ([{"id": "edit", "text": "Edit", "accelerator": "CmdOrCtrl+"}], "accelerator"),
             ([{"id": "open", "text": "A"}, {"id": "open", "text": "B"}], "repeated"),
+            (moved, "accelerator"),
+            (moved[:-1] + [dict(moved[1], text="Again")], "repeated"),
         ):
             done = host.send(menu=menu)
             self.assertFalse(done["ok"])
             self.assertIn(reason, done["error"])
             self.assertEqual(client.layout(), shown)
+        pump_for(0.4)
+        self.assertEqual(cache.catch_up(), [])
+
+    # What a caching host sees
+
+    def change_menu(self, host, cache, menu):
+        """Sets `menu`, lets the caching host take in the signals it causes and returns
+        them, after checking that the host's copy is the menu GetLayout reports."""
+        self.assertTrue(host.send(menu=menu)["ok"])
+        # dbusmenu sends its signals from idle: wait until they have brought the host's
+        # copy up to date, then a little longer for any that should not come at all.
+        signals = []
+
+        def caught_up():
+            signals.extend(cache.catch_up())
+            return cache.view() == cache.client.layout_tree()[1:]
+
+        try:
+            pump_until(caught_up, timeout=2, what="the host's copy to catch up")
+        except TimeoutError:
+            pass  # the comparison below shows where it stayed behind
+        pump_for(0.3)
+        signals.extend(cache.catch_up())
+        _, root_id, root_props, children = cache.client.layout_tree()
+        self.assertEqual(cache.view(), (root_id, root_props, children))
+        reported = {root_id: root_props, **dict(children)}
+        for member, arguments in signals:
+            if member == "ItemsPropertiesUpdated":
+                for id, names in arguments[1]:
+                    for name in names:
+                        self.assertNotIn(
+                            name, reported.get(id, {}),
+                            f"a signal removed {name!r} of entry {id}, which GetLayout reports",
+                        )
+        self.assertEqual(root_props.get("children-display"), "submenu")
+        self.assertEqual(shown(cache.view()[2]), shown_menu(menu))
+        return signals
+
+    def test_a_caching_host_sees_changed_entries_through_property_signals_alone(self):
+        start = focus_menu(current=0)
+        host, client, ready = self.start_item(dict(OPTIONS, menu=start))
+        ids = entry_ids(client, start)
+        cache = CachingHost(client)
+        renamed = ("Deep work", "Code review")
+        steps = (
+            ("another area", focus_menu(current=1),
+             {("area:0", "toggle-state"), ("area:1", "toggle-state")}),
+            ("rotation off", focus_menu(current=1, rotate=False), {("rotate", "toggle-state")}),
+            ("area renamed", focus_menu(renamed, current=1, rotate=False), {("area:1", "label")}),
+            ("rotation unavailable",
+             focus_menu(renamed, current=1, rotate=False, rotate_enabled=False),
+             {("rotate", "enabled")}),
+            ("accelerator dropped",
+             focus_menu(renamed, current=1, rotate=False, rotate_enabled=False,
+                        edit_accelerator=None),
+             {("edit", "shortcut")}),
+            ("nothing changed",
+             focus_menu(renamed, current=1, rotate=False, rotate_enabled=False,
+                        edit_accelerator=None),
+             set()),
+            ("all back", start,
+             {("area:0", "toggle-state"), ("area:1", "toggle-state"), ("area:1", "label"),
+              ("rotate", "toggle-state"), ("rotate", "enabled"), ("edit", "shortcut")}),
+        )
+        for what, menu, expected in steps:
+            with self.subTest(what):
+                signals = self.change_menu(host, cache, menu)
+                self.assertEqual(layout_updates(signals), 0)
+                self.assertEqual(
+                    touched(signals), {(ids[entry], name) for entry, name in expected}
+                )
+
+    def test_entries_that_come_go_or_move_change_the_layout(self):
+        host, client, ready = self.start_item(dict(OPTIONS, menu=focus_menu(current=0)))
+        cache = CachingHost(client)
+        three = focus_menu(("Deep work", "snake_case review", "Exercise"), current=0)
+        steps = (
+            ("an area added", three, set()),
+            ("an entry moved", [three[0], three[-1], *three[1:-1]], set()),
+            ("areas dropped as the check moved", focus_menu(current=1),
+             {("area:0", "toggle-state"), ("area:1", "toggle-state")}),
+            ("a separator dropped", focus_menu(current=1)[:-2] + focus_menu()[-1:], set()),
+            ("an area added back", three, {("area:0", "toggle-state"), ("area:1", "toggle-state")}),
+        )
+        for what, menu, expected in steps:
+            with self.subTest(what):
+                known = dict(cache.view()[2])
+                signals = self.change_menu(host, cache, menu)
+                self.assertGreaterEqual(layout_updates(signals), 1)
+                ids = entry_ids(client, menu)
+                # Entries the host already knew get signals for what changed on them only.
+                self.assertEqual(
+                    {(id, name) for id, name in touched(signals) if id in known},
+                    {(ids[entry], name) for entry, name in expected},
+                )
+        # Entries that came in later are as live as the first ones.
+        ids = entry_ids(client, three)
+        client.click(ids["area:2"])
+        client.click(ids["quit"])
+        pump_until(lambda: host.activations() == ["area:2", "quit"], what="two activations")
 
     # Activations
 

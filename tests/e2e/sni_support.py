@@ -171,17 +171,17 @@ class ItemClient:
         return self.property("Menu")
 
     def layout_tree(self):
-        """The whole menu: (root id, root properties, [(dbusmenu id, properties), ...])
-        with the entries top to bottom."""
+        """The whole menu: (revision, root id, root properties, [(dbusmenu id,
+        properties), ...]) with the entries top to bottom."""
         revision, (root_id, root_props, children) = self._call(
             self.menu_path(), MENU_INTERFACE, "GetLayout",
             GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))",
         )
-        return root_id, root_props, [(child[0], child[1]) for child in children]
+        return revision, root_id, root_props, [(child[0], child[1]) for child in children]
 
     def layout(self):
         """The menu's entries as (dbusmenu id, properties) pairs, top to bottom."""
-        return self.layout_tree()[2]
+        return self.layout_tree()[3]
 
     def click(self, dbusmenu_id):
         self._call(
@@ -200,12 +200,14 @@ class CachingHost:
     for one): the whole layout once, then only what the signals say.
     ItemsPropertiesUpdated changes the cached properties; LayoutUpdated fetches the
     structure again but keeps the properties it holds for ids it already knows, so a
-    change that reaches the host only as a new layout is never seen there."""
+    change that reaches the host only as a new layout is never seen there. A
+    LayoutUpdated for a revision it has already fetched (one sent while the item started,
+    say) is passed over."""
 
     def __init__(self, client):
         self.client = client
         self._read = len(client.signals)
-        self.root_id, root_props, children = client.layout_tree()
+        self.revision, self.root_id, root_props, children = client.layout_tree()
         self.props = {self.root_id: dict(root_props)}
         self.props.update((id, dict(props)) for id, props in children)
         self.order = [id for id, _ in children]
@@ -217,6 +219,7 @@ class CachingHost:
             (member, arguments)
             for interface, member, arguments in self.client.signals[self._read:]
             if interface == MENU_INTERFACE
+            and not (member == "LayoutUpdated" and arguments[0] <= self.revision)
         ]
         self._read = len(self.client.signals)
         for member, arguments in signals:
@@ -228,8 +231,8 @@ class CachingHost:
                 for id, names in removed:
                     for name in names:
                         self.props.get(id, {}).pop(name, None)
-            elif member == "LayoutUpdated":
-                root_id, root_props, children = self.client.layout_tree()
+            elif member == "LayoutUpdated" and arguments[0] > self.revision:
+                self.revision, root_id, root_props, children = self.client.layout_tree()
                 known = self.props
                 self.props = {
                     id: known.get(id, dict(props))
@@ -240,7 +243,8 @@ class CachingHost:
         return signals
 
     def view(self):
-        """What the host shows, in the form of ItemClient.layout_tree()."""
+        """What the host shows: (root id, root properties, entries), as
+        ItemClient.layout_tree() gives them after the revision."""
         return (
             self.root_id,
             self.props[self.root_id],

@@ -4,6 +4,8 @@ D-Bus as a tray host does; the focus file is read from disk and windows are foun
 through X11."""
 
 import json
+import shutil
+import signal
 import unittest
 
 from app_harness import (FOCUS_TITLE, MAIN_TITLE, SETUP_TITLE, START_TIMEOUT, App,
@@ -148,12 +150,11 @@ class MenuActions(TrayTestCase, unittest.TestCase):
         names = ["Deep work", "Email"]
         client = self.start(focus_record(names, current=0, rotate=True))
         for rotate in (False, True, False):
-            updates = len(client.signals_named("LayoutUpdated"))
             client.click(client.id_of_label(ROTATE))
             pump_until(lambda: self.focus()["rotate"] is rotate, what=f"rotate {rotate} saved")
-            client.wait_for_signal("LayoutUpdated", updates + 1)
+            pump_until(lambda: describe(client.layout()) == expected_menu(names, 0, rotate),
+                       what=f"the menu with rotate {rotate}")
             self.assertEqual(self.focus(), focus_record(names, current=0, rotate=rotate))
-            self.assertEqual(describe(client.layout()), expected_menu(names, 0, rotate))
 
     def test_disabled_entries_do_nothing(self):
         record = focus_record(["Deep work"], current=0, rotate=True)
@@ -183,6 +184,35 @@ class MenuActions(TrayTestCase, unittest.TestCase):
             client.click(client.id_of_label(label))
             window = self.app.window(title)
             pump_until(lambda: is_mapped(window), what=f"{title!r} mapped")
+
+
+class QuitKeepsTheLastChange(TrayTestCase, unittest.TestCase):
+    def test_a_quit_right_after_a_change_leaves_it_on_disk(self):
+        # Fifty rounds: the menu's Quit clicked right after an area, or SIGTERM sent as
+        # soon as the item shows the change. The save runs off the main thread; the app
+        # waits for it before it ends.
+        names = ["Deep work", "Email", "Exercise"]
+        watcher = self.start_watcher()
+        home = None
+        for round_ in range(50):
+            chosen = 1 + round_ % 2
+            app = App(record=focus_record(names, current=0, rotate=False), home=home)
+            home = app.home
+            self.addCleanup(app.stop)
+            registered = len(watcher.services())
+            app.start()
+            pump_until(lambda: app.alive() and len(watcher.services()) > registered,
+                       START_TIMEOUT, "the app's tray registration")
+            client = self.client_for(watcher.services()[-1])
+            client.click(client.id_of_label(names[chosen]))
+            if round_ % 2 == 0:
+                client.click(client.id_of_label("Quit Quillora"))
+            else:
+                client.wait_for_signal("XAyatanaNewLabel")
+                app.process.send_signal(signal.SIGTERM)
+            self.assertEqual(app.process.wait(timeout=20), 0, f"round {round_}")
+            self.assertEqual(json.loads(app.focus_file())["current"], chosen, f"round {round_}")
+        shutil.rmtree(home, ignore_errors=True)
 
 
 class Rotation(TrayTestCase, unittest.TestCase):

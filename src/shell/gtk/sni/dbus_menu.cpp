@@ -1,6 +1,9 @@
 #include "shell/gtk/sni/dbus_menu.h"
 
+#include <algorithm>
+#include <array>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "shell/tray_format.h"
@@ -8,14 +11,25 @@
 namespace quillora::shell::gtk {
 namespace {
 
-GObjectPtr<DbusmenuMenuitem> new_root() {
-  GObjectPtr<DbusmenuMenuitem> root(dbusmenu_menuitem_new_with_id(0));
-  dbusmenu_menuitem_property_set(root.get(), DBUSMENU_MENUITEM_PROP_CHILD_DISPLAY,
-                                 DBUSMENU_MENUITEM_CHILD_DISPLAY_SUBMENU);
-  return root;
-}
+// The properties set_menu owns on an entry; whatever is not wanted is removed.
+constexpr std::array<const char*, 6> managed_properties{
+    DBUSMENU_MENUITEM_PROP_TYPE,         DBUSMENU_MENUITEM_PROP_LABEL,
+    DBUSMENU_MENUITEM_PROP_ENABLED,      DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE,
+    DBUSMENU_MENUITEM_PROP_TOGGLE_STATE, DBUSMENU_MENUITEM_PROP_SHORTCUT,
+};
 
-Status set_shortcut(DbusmenuMenuitem* item, const std::string& accelerator) {
+// One entry of a menu about to be shown, with the properties it should have.
+struct PlannedEntry {
+  const MenuItem* item = nullptr;
+  std::vector<std::pair<std::string_view, GVariantPtr>> properties;
+
+  bool separator() const { return item->kind == MenuItem::Kind::separator; }
+  void want(std::string_view name, GVariant* value) {
+    properties.emplace_back(name, take_variant(value));
+  }
+};
+
+Result<GVariantPtr> shortcut_value(const std::string& accelerator) {
   auto keys = dbusmenu_shortcut(accelerator);
   if (!keys) return std::unexpected(keys.error());
   GVariantBuilder combination;
@@ -25,9 +39,56 @@ Status set_shortcut(DbusmenuMenuitem* item, const std::string& accelerator) {
   GVariantBuilder shortcuts;
   g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("aas"));
   g_variant_builder_add_value(&shortcuts, g_variant_builder_end(&combination));
-  const GVariantPtr value = take_variant(g_variant_builder_end(&shortcuts));
-  dbusmenu_menuitem_property_set_variant(item, DBUSMENU_MENUITEM_PROP_SHORTCUT, value.get());
-  return {};
+  return take_variant(g_variant_builder_end(&shortcuts));
+}
+
+Result<PlannedEntry> plan(const MenuItem& item) {
+  PlannedEntry entry{&item, {}};
+  if (entry.separator()) {
+    entry.want(DBUSMENU_MENUITEM_PROP_TYPE, g_variant_new_string("separator"));
+    return entry;
+  }
+  entry.want(DBUSMENU_MENUITEM_PROP_LABEL,
+             g_variant_new_string(escape_mnemonics(item.text).c_str()));
+  entry.want(DBUSMENU_MENUITEM_PROP_ENABLED, g_variant_new_boolean(item.enabled));
+  if (item.kind == MenuItem::Kind::check) {
+    entry.want(DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE,
+               g_variant_new_string(DBUSMENU_MENUITEM_TOGGLE_CHECK));
+    entry.want(DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
+               g_variant_new_int32(item.checked ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED
+                                                : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED));
+  }
+  if (item.accelerator) {
+    auto shortcut = shortcut_value(*item.accelerator);
+    if (!shortcut) return std::unexpected(shortcut.error());
+    entry.properties.emplace_back(DBUSMENU_MENUITEM_PROP_SHORTCUT, std::move(*shortcut));
+  }
+  return entry;
+}
+
+// dbusmenu emits nothing for a value a property already has (and drops one set to its
+// default, which the server sends as a removal), so setting every wanted value sends
+// exactly the changed ones; a property is removed only if it is there.
+void apply(DbusmenuMenuitem* node, const PlannedEntry& entry) {
+  for (const char* name : managed_properties) {
+    const auto wanted = std::ranges::find(entry.properties, std::string_view(name),
+                                          &std::pair<std::string_view, GVariantPtr>::first);
+    if (wanted != entry.properties.end()) {
+      dbusmenu_menuitem_property_set_variant(node, name, wanted->second.get());
+    } else if (dbusmenu_menuitem_property_exist(node, name)) {
+      dbusmenu_menuitem_property_remove(node, name);
+    }
+  }
+}
+
+// dbusmenu_menuitem_child_find finds nothing in the libdbusmenu this builds against,
+// so the children are searched here.
+DbusmenuMenuitem* child_with_id(DbusmenuMenuitem* parent, int id) {
+  for (GList* child = dbusmenu_menuitem_get_children(parent); child; child = child->next) {
+    auto* node = static_cast<DbusmenuMenuitem*>(child->data);
+    if (dbusmenu_menuitem_get_id(node) == id) return node;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -36,7 +97,9 @@ DbusMenu::DbusMenu(std::string object_path, ActivateHandler on_activate)
     : object_path_(std::move(object_path)),
       on_activate_(std::move(on_activate)),
       server_(dbusmenu_server_new(object_path_.c_str())),
-      root_(new_root()) {
+      root_(dbusmenu_menuitem_new_with_id(0)) {
+  dbusmenu_menuitem_property_set(root_.get(), DBUSMENU_MENUITEM_PROP_CHILD_DISPLAY,
+                                 DBUSMENU_MENUITEM_CHILD_DISPLAY_SUBMENU);
   dbusmenu_server_set_root(server_.get(), root_.get());
 }
 
@@ -60,54 +123,61 @@ int DbusMenu::separator_numeric_id(std::size_t ordinal) {
 
 Status DbusMenu::set_menu(const Menu& menu) {
   std::set<std::string> seen_ids;
+  std::vector<PlannedEntry> planned;
+  planned.reserve(menu.items.size());
   for (const MenuItem& item : menu.items) {
-    if (item.kind == MenuItem::Kind::separator) continue;
-    if (!seen_ids.insert(item.id).second)
+    if (item.kind != MenuItem::Kind::separator && !seen_ids.insert(item.id).second)
       return fail("menu item id \"" + item.id + "\" is repeated");
+    auto entry = plan(item);
+    if (!entry) return std::unexpected(entry.error());
+    planned.push_back(std::move(*entry));
   }
 
-  GObjectPtr<DbusmenuMenuitem> root = new_root();
-  std::map<int, Entry> entries;
+  std::vector<int> ids;
+  ids.reserve(planned.size());
   std::size_t separators = 0;
-  for (const MenuItem& item : menu.items) {
-    const bool separator = item.kind == MenuItem::Kind::separator;
-    const int id = separator ? separator_numeric_id(separators++) : numeric_id(item.id);
-    GObjectPtr<DbusmenuMenuitem> child(dbusmenu_menuitem_new_with_id(id));
-    DbusmenuMenuitem* node = child.get();
-    if (separator) {
-      dbusmenu_menuitem_property_set(node, DBUSMENU_MENUITEM_PROP_TYPE, "separator");
-    } else {
-      dbusmenu_menuitem_property_set(node, DBUSMENU_MENUITEM_PROP_LABEL,
-                                     escape_mnemonics(item.text).c_str());
-      dbusmenu_menuitem_property_set_bool(node, DBUSMENU_MENUITEM_PROP_ENABLED, item.enabled);
-      if (item.kind == MenuItem::Kind::check) {
-        dbusmenu_menuitem_property_set(node, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE,
-                                       DBUSMENU_MENUITEM_TOGGLE_CHECK);
-        dbusmenu_menuitem_property_set_int(node, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
-                                           item.checked ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED
-                                                        : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
-      }
-      if (item.accelerator) {
-        if (auto shortcut = set_shortcut(node, *item.accelerator); !shortcut) return shortcut;
-      }
-      entries.emplace(id, Entry{item.id, item.enabled});
-    }
-    dbusmenu_menuitem_child_append(root.get(), node);  // the parent takes its own reference
-  }
+  for (const PlannedEntry& entry : planned)
+    ids.push_back(entry.separator() ? separator_numeric_id(separators++)
+                                    : numeric_id(entry.item->id));
 
-  detach_items();
-  entries_ = std::move(entries);
-  root_ = std::move(root);
-  for (GList* child = dbusmenu_menuitem_get_children(root_.get()); child; child = child->next) {
-    g_signal_connect(child->data, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
-                     G_CALLBACK(on_item_activated), this);
+  // Entries that are gone leave first, so the positions below count only those that stay.
+  remove_items_not_in(ids);
+  std::map<int, Entry> entries;
+  for (std::size_t at = 0; at < planned.size(); ++at) {
+    const auto position = static_cast<guint>(at);
+    const PlannedEntry& entry = planned[at];
+    if (DbusmenuMenuitem* node = child_with_id(root_.get(), ids[at])) {
+      apply(node, entry);
+      if (dbusmenu_menuitem_get_position(node, root_.get()) != position)
+        dbusmenu_menuitem_child_reorder(root_.get(), node, position);
+    } else {
+      // Properties go on before the entry joins: hosts learn them with the new layout.
+      GObjectPtr<DbusmenuMenuitem> child(dbusmenu_menuitem_new_with_id(ids[at]));
+      apply(child.get(), entry);
+      g_signal_connect(child.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+                       G_CALLBACK(on_item_activated), this);
+      // The parent takes its own reference.
+      dbusmenu_menuitem_child_add_position(root_.get(), child.get(), position);
+    }
+    if (!entry.separator()) entries.emplace(ids[at], Entry{entry.item->id, entry.item->enabled});
   }
-  dbusmenu_server_set_root(server_.get(), root_.get());
+  entries_ = std::move(entries);
   return {};
 }
 
+void DbusMenu::remove_items_not_in(const std::vector<int>& ids) {
+  std::vector<DbusmenuMenuitem*> gone;
+  for (GList* child = dbusmenu_menuitem_get_children(root_.get()); child; child = child->next) {
+    auto* node = static_cast<DbusmenuMenuitem*>(child->data);
+    if (std::ranges::find(ids, dbusmenu_menuitem_get_id(node)) == ids.end()) gone.push_back(node);
+  }
+  for (DbusmenuMenuitem* node : gone) {
+    g_signal_handlers_disconnect_by_data(node, this);
+    dbusmenu_menuitem_child_delete(root_.get(), node);  // drops the parent's reference
+  }
+}
+
 void DbusMenu::detach_items() {
-  if (!root_) return;
   for (GList* child = dbusmenu_menuitem_get_children(root_.get()); child; child = child->next) {
     g_signal_handlers_disconnect_by_data(child->data, this);
   }

@@ -29,8 +29,11 @@ class DbusMenu {
 
   const std::string& object_path() const { return object_path_; }
 
-  // Builds the whole menu and then swaps it in, so a refused menu (a bad accelerator,
-  // a repeated id) leaves the shown one as it was.
+  // Brings the exported menu to `menu` in place. Hosts that cache the menu refresh only
+  // its structure on LayoutUpdated, so an entry that stays keeps its dbusmenu item and
+  // has just its changed properties set (ItemsPropertiesUpdated); only entries that
+  // come, go or move change the layout. The whole menu is checked first, so a refused
+  // one (a bad accelerator, a repeated id) leaves the shown one as it was.
   Status set_menu(const Menu& menu);
 
  private:
@@ -42,15 +45,17 @@ class DbusMenu {
   int numeric_id(const std::string& id);
   int separator_numeric_id(std::size_t ordinal);
   void detach_items();
+  void remove_items_not_in(const std::vector<int>& ids);
   static void on_item_activated(DbusmenuMenuitem* item, guint timestamp, gpointer self);
   static gboolean deliver_activations(gpointer self);
 
   std::string object_path_;
   ActivateHandler on_activate_;
   GObjectPtr<DbusmenuServer> server_;
-  GObjectPtr<DbusmenuMenuitem> root_;
-  // dbusmenu ids stay the same for an item id across rebuilds, so a host that holds
-  // the old layout still activates the right entry.
+  GObjectPtr<DbusmenuMenuitem> root_;  // one root for the object's life
+  // dbusmenu ids stay the same for an item id across menus, so a host that holds the
+  // old layout still activates the right entry, and an entry that stays is updated in
+  // place.
   std::map<std::string, int> numeric_ids_;
   std::vector<int> separator_numeric_ids_;
   int next_numeric_id_ = 1;

@@ -35,7 +35,7 @@ class StatusNotifierItem {
 
   Status set_title(const std::string& title);      // XAyatanaLabel, emits XAyatanaNewLabel
   Status set_tooltip(const std::string& tooltip);  // ToolTip, emits NewToolTip
-  Status set_menu(const Menu& menu);               // replaces the whole menu (LayoutUpdated)
+  Status set_menu(const Menu& menu);               // updates the exported menu in place
 
   // Kept and reported as given: Linux tray hosts have no template images.
   bool icon_is_template() const;
