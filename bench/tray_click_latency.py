@@ -7,8 +7,8 @@ click two times are taken from just before the Event call:
   file   until focus.json has been replaced (renamed into place) with the new current
   label  until the item's XAyatanaNewLabel signal carrying the new label arrives
 and the median and 99th percentile over all clicks are printed. The test build's stall
-probe (QUILLORA_E2E_STALL_REPORT) measures, over all the clicks, the longest time a 1 ms
-timer of the app's main loop waited past its due time.
+probe (tests/e2e/stall_probe.h) measures, over all the clicks, the longest single pass of
+the app's main loop and how late a 1 ms timer of that loop ran at worst.
 
 Run inside a private desktop session, with the end-to-end test build:
   tests/support/desktop-session -- /usr/bin/python3 bench/tray_click_latency.py \
@@ -41,6 +41,25 @@ from sni_support import ItemClient, StandInWatcher, pump_until, session_connecti
 
 NAMES = ["Deep work", "Email", "Exercise"]
 TIMEOUT = 10.0
+
+
+def wait_until(predicate, timeout=TIMEOUT, what="condition"):
+    """Runs the main context until predicate() gives a true value, blocking between events
+    (a short wake-up source bounds each wait), so that the time an event is seen is the
+    time it arrived, not the end of a polling sleep."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + timeout
+    waker = GLib.timeout_add(20, lambda: True)
+    try:
+        while True:
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"timed out waiting for {what}")
+            context.iteration(True)
+    finally:
+        GLib.source_remove(waker)
 
 
 def percentile(values, fraction):
@@ -86,9 +105,22 @@ def main():
             Gio.DBusSignalFlags.NONE,
             lambda *args: labels.append((time.monotonic(), args[5].unpack()[0])))
 
+        # The floor under every figure: one D-Bus round trip to the app's main loop.
+        round_trips = []
+        for _ in range(200):
+            start = time.monotonic()
+            client.property("XAyatanaLabel")
+            round_trips.append((time.monotonic() - start) * 1000)
+
         to_file, to_label = [], []
-        app.process.send_signal(signal.SIGUSR1)  # the stall probe starts now
-        for click in range(arguments.clicks):
+        # The first clicks of a process pay for code and data touched for the first time
+        # (tens of milliseconds once); they are not what a user meets all day.
+        warm_up = 10
+        for click in range(warm_up + arguments.clicks):
+            if click == warm_up:
+                to_file.clear()
+                to_label.clear()
+                app.process.send_signal(signal.SIGHUP)  # the stall probe starts now
             index = 1 + click % 2
             replaced.clear()
             labels.clear()
@@ -111,13 +143,13 @@ def main():
             def label_done():
                 return next((at for at, label in labels if label == NAMES[index]), None)
 
-            file_at = pump_until(file_done, TIMEOUT, "the replaced focus file")
-            label_at = pump_until(label_done, TIMEOUT, "the new label")
+            file_at = wait_until(file_done, TIMEOUT, "the replaced focus file")
+            label_at = wait_until(label_done, TIMEOUT, "the new label")
             to_file.append((file_at - start) * 1000)
             to_label.append((label_at - start) * 1000)
 
-        app.process.send_signal(signal.SIGUSR2)
-        stall = pump_until(lambda: os.path.exists(stall_report) and open(stall_report).read(),
+        app.process.send_signal(signal.SIGWINCH)
+        stall = wait_until(lambda: os.path.exists(stall_report) and open(stall_report).read(),
                            TIMEOUT, "the stall report")
 
         print(f"clicks: {len(to_file)}")
@@ -125,7 +157,10 @@ def main():
                              ("click -> XAyatanaNewLabel", to_label)):
             print(f"{name:32} median {statistics.median(values):7.2f} ms   "
                   f"p99 {percentile(values, 0.99):7.2f} ms   max {max(values):7.2f} ms")
-        print(f"{'longest main-loop stall':32} {float(stall):7.2f} ms")
+        print(f"{'D-Bus round trip (Get)':32} median {statistics.median(round_trips):7.2f} ms")
+        longest_pass, latest_timer = (float(figure) for figure in stall.split())
+        print(f"{'longest main-loop pass':32} {longest_pass:7.2f} ms")
+        print(f"{'1 ms timer, most late':32} {latest_timer:7.2f} ms")
     finally:
         connection.close_sync(None)
         app.stop()

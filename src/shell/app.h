@@ -48,6 +48,8 @@ class App {
 
   Status set_activation_policy(ActivationPolicy policy) const;
   Status run_on_main_thread(std::function<void()> task) const;
+  // Whether the calling thread is the one that runs the main loop.
+  bool on_main_thread() const;
   // Calls `tick` on the main thread every `period`, from now until the process ends.
   void add_timer(std::chrono::milliseconds period, TimerTick tick) const;
   // Hands the address to the desktop, which opens it with the user's default application

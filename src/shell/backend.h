@@ -47,6 +47,7 @@ class Backend {
   // Application.
   virtual Status set_activation_policy(ActivationPolicy policy) = 0;
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
+  virtual bool on_main_thread() = 0;
   virtual void add_timer(std::chrono::milliseconds period, TimerTick tick) = 0;
   virtual void open_with_system(std::string uri) = 0;
   virtual void exit(int code) = 0;

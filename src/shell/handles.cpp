@@ -72,6 +72,9 @@ Status App::set_activation_policy(ActivationPolicy policy) const {
 Status App::run_on_main_thread(std::function<void()> task) const {
   return backend_->run_on_main_thread(std::move(task));
 }
+bool App::on_main_thread() const {
+  return backend_->on_main_thread();
+}
 void App::add_timer(std::chrono::milliseconds period, TimerTick tick) const {
   backend_->add_timer(period, std::move(tick));
 }

@@ -22,6 +22,8 @@ class TrayPresenter {
   void show(const shell::App& app, const focus::Copy& copy);
 
  private:
+  void show_here(const shell::App& app, const focus::Copy& copy);
+
   std::uint64_t shown_;  // main thread only
 };
 

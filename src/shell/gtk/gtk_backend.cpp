@@ -174,6 +174,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     main_.post(std::move(task));
     return {};
   }
+  bool on_main_thread() override { return main_.is_current(); }
   void add_timer(std::chrono::milliseconds period, TimerTick tick) override {
     auto* timer = new Timer{this, std::move(tick)};
     g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(period.count()), on_timer, timer,

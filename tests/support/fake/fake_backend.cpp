@@ -589,6 +589,11 @@ Status FakeBackend::run_on_main_thread(std::function<void()> task) {
   return {};
 }
 
+bool FakeBackend::on_main_thread() {
+  Lock lock(mutex_);
+  return on_main_thread_now();
+}
+
 void FakeBackend::open_with_system(std::string uri) {
   Lock lock(mutex_);
   record(lock, "open_with_system", "", std::move(uri));

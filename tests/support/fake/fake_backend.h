@@ -143,6 +143,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   Status set_activation_policy(shell::ActivationPolicy policy) override;
   Status run_on_main_thread(std::function<void()> task) override;
   void open_with_system(std::string uri) override;
+  bool on_main_thread() override;
   void exit(int code) override;
   Result<std::filesystem::path> app_config_dir() override;
   std::optional<shell::Image> default_window_icon() override;
