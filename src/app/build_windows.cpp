@@ -52,13 +52,13 @@ shell::WindowOptions main_window(const url::Url& address,
 shell::WindowOptions overlay_window(const url::Url& address,
                                     const std::shared_ptr<RefusalReport>& report) {
   shell::WindowOptions options;
-  options.label = std::string(focus_label);
+  options.label = std::string(overlay_label);
   options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
   options.title = "Quillora Focus";
   options.inner_size = shell::Size{.width = 400, .height = 600};
   options.min_inner_size = shell::Size{.width = 360, .height = 420};
-  // Created on top whatever STAY_ON_TOP says; start-up applies the flag right after.
-  options.always_on_top = true;
+  // Created on top whatever the stay-on-top setting says; start-up applies it right after.
+  options.placement = shell::Placement::overlay;
   options.visible = false;
   options.title_bar_style = shell::TitleBarStyle::transparent;
   options.hidden_title = true;

@@ -22,7 +22,7 @@ void on_menu_event(ProgramState& state, const shell::App& app, const shell::Menu
   } else if (id == "open") {
     show_window(app, main_label);
   } else if (id == "overlay") {
-    show_window(app, focus_label);
+    show_window(app, overlay_label);
   } else if (id == "quit") {
     app.exit(0);
   }

@@ -13,8 +13,12 @@ namespace quillora {
 shell::Identity app_identity() {
   return shell::Identity{
       .product_name = "Quillora",
-      .version = "0.4.0",
-      .semantic_version = {.major = 0, .minor = 4, .patch = 0},
+      .version = std::to_string(QUILLORA_VERSION_MAJOR) + "." +
+                 std::to_string(QUILLORA_VERSION_MINOR) + "." +
+                 std::to_string(QUILLORA_VERSION_PATCH),
+      .semantic_version = {.major = QUILLORA_VERSION_MAJOR,
+                           .minor = QUILLORA_VERSION_MINOR,
+                           .patch = QUILLORA_VERSION_PATCH},
       .identifier = "app.quillora.desktop",
       .package_name = "quillora-desktop",
       .description = "Quillora Desktop \u2014 the workspace, plus your focus areas in the menu bar",
@@ -30,7 +34,7 @@ shell::DeclaredWindow setup_window() {
   options.inner_size = shell::Size{.width = 420, .height = 560};
   options.resizable = false;
   options.visible = false;
-  options.always_on_top = false;
+  options.placement = shell::Placement::ordinary;
   options.hidden_title = true;
   options.title_bar_style = shell::TitleBarStyle::transparent;
   // The setup page has no links of its own; anything that would take the window away from

@@ -115,7 +115,7 @@ std::set<std::string, std::less<>> granted_builtin_operations() {
 
 shell::PermissionPolicy permission_policy() {
   shell::PermissionSet set;
-  set.windows = {std::string(main_label), std::string(focus_label), std::string(setup_label)};
+  set.windows = {std::string(main_label), std::string(overlay_label), std::string(setup_label)};
   set.local_pages = true;
   set.operations = granted_builtin_operations();
   return shell::PermissionPolicy{.sets = {std::move(set)}};

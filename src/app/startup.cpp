@@ -42,14 +42,14 @@ Status start_up(shell::App& mutable_app, ProgramState& state) {
 
   if (auto item = tray::build(app, loaded); !item) return std::unexpected(item.error());
 
-  if (const auto overlay = app.get_window(focus_label)) (void)overlay->hide();
+  if (const auto overlay = app.get_window(overlay_label)) (void)overlay->hide();
   if (const auto setup = app.get_window(setup_label)) (void)setup->hide();
-  sync_activation_policy_generic(app);
+  sync_dock_presence_generic(app);
   if (loaded.areas.empty()) show_window(app, setup_label);
-  if (const auto overlay = app.get_window(focus_label)) apply_stay_on_top(*overlay, state);
+  if (const auto overlay = app.get_window(overlay_label)) apply_stay_on_top(*overlay, state);
 
   attach_window_event_handler(app, state, main_label, false);
-  attach_window_event_handler(app, state, focus_label, true);
+  attach_window_event_handler(app, state, overlay_label, true);
   attach_window_event_handler(app, state, setup_label, false);
 
   // Timers of the main loop: the record changes and the overlay is touched on the main
@@ -61,7 +61,7 @@ Status start_up(shell::App& mutable_app, ProgramState& state) {
   });
   app.add_timer(state.options.stay_on_top_period, [&state](const shell::App& app) {
     if (!state.stay_on_top.load(std::memory_order_relaxed)) return;
-    if (const auto overlay = app.get_window(focus_label)) apply_stay_on_top(*overlay, state);
+    if (const auto overlay = app.get_window(overlay_label)) apply_stay_on_top(*overlay, state);
   });
   return {};
 }

@@ -6,7 +6,7 @@
 namespace quillora {
 
 inline constexpr std::string_view main_label = "main";
-inline constexpr std::string_view focus_label = "focus";  // the overlay
+inline constexpr std::string_view overlay_label = "focus";  // the overlay
 inline constexpr std::string_view setup_label = "setup";
 
 }  // namespace quillora

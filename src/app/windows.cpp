@@ -9,28 +9,28 @@ void show_window(const shell::App& app, std::string_view label) {
   if (const auto window = app.get_window(label)) {
     (void)window->show();
     (void)window->unminimize();
-    (void)window->set_focus();
+    (void)window->activate();
   }
-  sync_activation_policy_generic(app);
+  sync_dock_presence_generic(app);
 }
 
-void sync_activation_policy_generic(const shell::App& app) {
+void sync_dock_presence_generic(const shell::App& app) {
   bool any_visible = false;
   for (const auto& window : app.windows()) {
     // The overlay floats beside other apps and never earns a Dock icon.
-    if (window.label() == focus_label) continue;
+    if (window.label() == overlay_label) continue;
     if (window.is_visible().value_or(false)) {
       any_visible = true;
       break;
     }
   }
-  (void)app.set_activation_policy(any_visible ? shell::ActivationPolicy::regular
-                                              : shell::ActivationPolicy::accessory);
+  (void)app.set_dock_presence(any_visible ? shell::DockPresence::shown
+                                          : shell::DockPresence::hidden);
 }
 
 void close_setup(const shell::App& app) {
   if (const auto setup = app.get_window(setup_label)) (void)setup->hide();
-  sync_activation_policy_generic(app);
+  sync_dock_presence_generic(app);
 }
 
 shell::WindowEventHandler window_event_handler(const ProgramState& state, bool overlay) {
@@ -41,10 +41,10 @@ shell::WindowEventHandler window_event_handler(const ProgramState& state, bool o
         // Windows live as long as the process; closing one only hides it.
         event.prevent_close();
         (void)window.hide();
-        sync_activation_policy_generic(app);
+        sync_dock_presence_generic(app);
         break;
       case shell::WindowEventKind::moved:
-      case shell::WindowEventKind::focus_changed:
+      case shell::WindowEventKind::keyboard_focus_changed:
       case shell::WindowEventKind::scale_factor_changed:
         if (overlay) apply_stay_on_top(window, state);
         break;

@@ -19,7 +19,7 @@ void show_window(const shell::App& app, std::string_view label);
 
 // Regular while any window but the overlay is visible, else accessory. A failed
 // visibility query counts as hidden. The policy is set on every call.
-void sync_activation_policy_generic(const shell::App& app);
+void sync_dock_presence_generic(const shell::App& app);
 
 // Hides `setup` and updates the dock presence.
 void close_setup(const shell::App& app);

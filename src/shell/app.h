@@ -20,7 +20,10 @@ namespace quillora::shell {
 
 class Backend;
 
-enum class ActivationPolicy { regular = 0, accessory = 1 };
+// Whether the application shows in the Dock and the application switcher (macOS: the
+// activation policy regular, 0, or accessory, 1). Where windows themselves stand in the
+// taskbar, as on Linux, a backend has nothing more to do.
+enum class DockPresence { shown, hidden };
 
 class App;
 // Gets the application's handle with every call, so the backend that keeps it holds no
@@ -46,7 +49,7 @@ class App {
   std::vector<Window> windows() const;
   Result<Window> create_window(WindowOptions options) const;
 
-  Status set_activation_policy(ActivationPolicy policy) const;
+  Status set_dock_presence(DockPresence policy) const;
   Status run_on_main_thread(std::function<void()> task) const;
   // Whether the calling thread is the one that runs the main loop.
   bool on_main_thread() const;

@@ -36,16 +36,16 @@ class Backend {
   virtual Status show(std::string_view label) = 0;
   virtual Status hide(std::string_view label) = 0;
   virtual Status unminimize(std::string_view label) = 0;
-  virtual Status set_focus(std::string_view label) = 0;
+  virtual Status activate(std::string_view label) = 0;
   virtual Result<bool> is_visible(std::string_view label) = 0;
-  virtual Status set_always_on_top(std::string_view label, bool on_top) = 0;
+  virtual Result<std::string> window_title(std::string_view label) = 0;
+  virtual Result<Size> inner_size(std::string_view label) = 0;
+  virtual Status close(std::string_view label) = 0;
+  virtual Status set_placement(std::string_view label, Placement placement) = 0;
   virtual void on_window_event(std::string_view label, WindowEventHandler handler) = 0;
-  virtual bool has_native_window(std::string_view label) = 0;
-  virtual void set_collection_behavior(std::string_view label, std::uint64_t behavior) = 0;
-  virtual void set_level(std::string_view label, std::int64_t level) = 0;
 
   // Application.
-  virtual Status set_activation_policy(ActivationPolicy policy) = 0;
+  virtual Status set_dock_presence(DockPresence policy) = 0;
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
   virtual bool on_main_thread() = 0;
   virtual void add_timer(std::chrono::milliseconds period, TimerTick tick) = 0;

@@ -4,15 +4,6 @@
 
 namespace quillora::shell {
 
-NativeWindow::NativeWindow(std::shared_ptr<Backend> backend, std::string label)
-    : backend_(std::move(backend)), label_(std::move(label)) {}
-void NativeWindow::set_collection_behavior(std::uint64_t behavior) const {
-  backend_->set_collection_behavior(label_, behavior);
-}
-void NativeWindow::set_level(std::int64_t level) const {
-  backend_->set_level(label_, level);
-}
-
 Window::Window(std::shared_ptr<Backend> backend, std::string label)
     : backend_(std::move(backend)), label_(std::move(label)) {}
 Status Window::show() const {
@@ -24,21 +15,26 @@ Status Window::hide() const {
 Status Window::unminimize() const {
   return backend_->unminimize(label_);
 }
-Status Window::set_focus() const {
-  return backend_->set_focus(label_);
+Status Window::activate() const {
+  return backend_->activate(label_);
 }
 Result<bool> Window::is_visible() const {
   return backend_->is_visible(label_);
 }
-Status Window::set_always_on_top(bool on_top) const {
-  return backend_->set_always_on_top(label_, on_top);
+Result<std::string> Window::title() const {
+  return backend_->window_title(label_);
+}
+Result<Size> Window::inner_size() const {
+  return backend_->inner_size(label_);
+}
+Status Window::close() const {
+  return backend_->close(label_);
+}
+Status Window::set_placement(Placement placement) const {
+  return backend_->set_placement(label_, placement);
 }
 void Window::on_window_event(WindowEventHandler handler) const {
   backend_->on_window_event(label_, std::move(handler));
-}
-std::optional<NativeWindow> Window::native_window() const {
-  if (!backend_->has_native_window(label_)) return std::nullopt;
-  return NativeWindow(backend_, label_);
 }
 
 Tray::Tray(std::shared_ptr<Backend> backend, std::string id)
@@ -66,8 +62,8 @@ Result<Window> App::create_window(WindowOptions options) const {
   }
   return Window(backend_, std::move(label));
 }
-Status App::set_activation_policy(ActivationPolicy policy) const {
-  return backend_->set_activation_policy(policy);
+Status App::set_dock_presence(DockPresence policy) const {
+  return backend_->set_dock_presence(policy);
 }
 Status App::run_on_main_thread(std::function<void()> task) const {
   return backend_->run_on_main_thread(std::move(task));

@@ -30,6 +30,17 @@ struct PageAddress {
 
 enum class TitleBarStyle { standard, transparent };
 
+// Where a window stands among the others. Each backend maps it to its platform and says
+// once, at start-up, what it cannot honour there.
+//   overlay:  above other windows, on every workspace, beside full-screen windows, out of
+//             the window cycle (taskbar, pager, window switcher).
+//   ordinary: a window like any other.
+// The macOS mapping: overlay is collection behaviour 321 (can join all spaces 1 + ignores
+// cycle 64 + full-screen auxiliary 256) at window level 1000 (kCGScreenSaverWindowLevel);
+// ordinary is 36 (managed 4 + participates in cycle 32) at level 0 (kCGNormalWindowLevel),
+// each with the shell's always-on-top option on or off to match.
+enum class Placement { ordinary, overlay };
+
 class App;
 
 // A top-level navigation of a window's web view, as the shell reports it to the rule.
@@ -73,7 +84,7 @@ struct WindowOptions {
   std::optional<Size> min_inner_size;
   bool resizable = true;
   bool visible = true;
-  bool always_on_top = false;
+  Placement placement = Placement::ordinary;
   bool hidden_title = false;
   TitleBarStyle title_bar_style = TitleBarStyle::standard;
   NavigationRule navigation_rule;           // empty: every top-level navigation stays
@@ -91,7 +102,7 @@ enum class WindowEventKind {
   close_requested,
   moved,
   resized,
-  focus_changed,
+  keyboard_focus_changed,
   scale_factor_changed,
   theme_changed,
   destroyed,
@@ -100,7 +111,7 @@ enum class WindowEventKind {
 
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::moved;
-  bool focused = false;          // for focus_changed
+  bool focused = false;          // for keyboard_focus_changed
   bool close_prevented = false;  // a close_requested handler sets this to keep the window
   void prevent_close() { close_prevented = true; }
 };
@@ -109,19 +120,6 @@ class Window;
 // Gets the application and the window with every event, so the backend that keeps the
 // handler holds no handle to itself.
 using WindowEventHandler = std::function<void(const App&, const Window&, WindowEvent&)>;
-
-// The platform window behind a web view, for the overlay's direct settings.
-// Values are the AppKit ones; a backend maps them to its own window system.
-class NativeWindow {
- public:
-  NativeWindow(std::shared_ptr<Backend> backend, std::string label);
-  void set_collection_behavior(std::uint64_t behavior) const;
-  void set_level(std::int64_t level) const;
-
- private:
-  std::shared_ptr<Backend> backend_;
-  std::string label_;
-};
 
 // A cheap, copyable handle to a window owned by the shell, found by its label.
 class Window {
@@ -132,12 +130,16 @@ class Window {
   Status show() const;
   Status hide() const;
   Status unminimize() const;
-  Status set_focus() const;
+  // Gives the window the keyboard and brings it forward.
+  Status activate() const;
   Result<bool> is_visible() const;
-  Status set_always_on_top(bool on_top) const;
+  Result<std::string> title() const;
+  // The size of the window's page area, in logical pixels.
+  Result<Size> inner_size() const;
+  // Raises a close request, as the title bar's close button does.
+  Status close() const;
+  Status set_placement(Placement placement) const;
   void on_window_event(WindowEventHandler handler) const;
-  // Absent when the backend has no native window it can set these on.
-  std::optional<NativeWindow> native_window() const;
 
  private:
   std::shared_ptr<Backend> backend_;

@@ -286,7 +286,7 @@ class App:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        if self.process is not None and not self.process.stderr.closed:
+        if self.process is not None and self.process.stderr and not self.process.stderr.closed:
             self.process.stderr.close()
 
     def stop_and_read_stderr(self):

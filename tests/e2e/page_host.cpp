@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/dispatch.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/local_pages.h"
+#include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_caller.h"
 
 extern const unsigned char quillora_e2e_bridge_page[];
@@ -78,7 +80,9 @@ int main(int argc, char** argv) {
   services.on_page_call = [](DesktopWindow& window, std::string message,
                              WebKitScriptMessageReply* reply, JSCContext*) {
     const auto read = read_page_call(window.label(), message, window.committed_uri());
-    std::printf("call %s %s\n", read ? read->call.command.c_str() : "?", judged(read));
+    const auto posted = parse_bridge_message(message);
+    const auto call = parse_page_call(posted ? posted->call : "");
+    std::printf("call %s %s\n", call ? call->command.c_str() : "?", judged(read));
     std::fflush(stdout);
     webkit_script_message_reply_return_error_message(reply, "answered by the page host");
   };

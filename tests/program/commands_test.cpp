@@ -32,7 +32,7 @@ struct Started {
   void expect_untouched() {
     program.state().writer->flush();
     EXPECT_EQ(program.read_focus_file(), written);
-    EXPECT_EQ(program.shell().log({"app_config_dir", "present_tray", "hide", "set_always_on_top"}),
+    EXPECT_EQ(program.shell().log({"app_config_dir", "present_tray", "hide", "set_placement"}),
               std::vector<std::string>{});
     EXPECT_TRUE(program.state().stay_on_top.load());
   }
@@ -168,8 +168,8 @@ TEST(Commands, CloseSetupHidesTheSetupWindowAndAnswersNull) {
   ASSERT_TRUE(shell.window("setup")->visible);
   EXPECT_EQ(started.call("close_setup").value(), json(nullptr));
   EXPECT_FALSE(shell.window("setup")->visible);
-  EXPECT_EQ(shell.log({"hide", "set_activation_policy"}),
-            (std::vector<std::string>{"hide setup", "set_activation_policy regular"}));
+  EXPECT_EQ(shell.log({"hide", "set_dock_presence"}),
+            (std::vector<std::string>{"hide setup", "set_dock_presence shown"}));
 }
 
 TEST(Commands, NamesAreMatchedExactlyAndWhole) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/permissions_policy.h"
+#include "shell/builtins.h"
 #include "shell/invoke.h"
 #include "support/fake/program_harness.h"
 
@@ -62,7 +64,7 @@ TEST_F(Permissions, RemotePagesAreRefusedBeforeAnyHandlerRuns) {
   EXPECT_EQ(program.read_focus_file(), written);
   EXPECT_EQ(shell.log(), std::vector<std::string>{});
   EXPECT_TRUE(program.state().stay_on_top.load());
-  EXPECT_EQ(shell.window("focus")->level, 1000);
+  EXPECT_EQ(shell.window("focus")->placement, shell::Placement::overlay);
 }
 
 TEST_F(Permissions, TheSetupPageMayReadItsWindowButNotHideOrCloseIt) {
@@ -79,6 +81,40 @@ TEST_F(Permissions, TheSetupPageMayReadItsWindowButNotHideOrCloseIt) {
     ASSERT_FALSE(answer) << name;
     EXPECT_EQ(answer.error().message, shell::refused_error(name).message);
   }
+}
+
+TEST(BuiltinOperations, EveryGrantIsAnOperationOfTheShellAndNoneMovesAWindow) {
+  for (const auto& granted : granted_builtin_operations()) {
+    const auto* operation = shell::find_builtin(granted);
+    ASSERT_NE(operation, nullptr) << granted << " is granted but the shell has no such operation";
+    EXPECT_FALSE(operation->changes_window_placement) << granted;
+  }
+}
+
+TEST_F(Permissions, EveryOperationTheShellCarriesOutRunsOnlyWhereGranted) {
+  auto& shell = program.shell();
+  shell.fire_menu_event("edit");
+  ASSERT_TRUE(shell.window("setup")->visible);
+  const auto granted = granted_builtin_operations();
+  for (const auto& operation : shell::builtin_operations()) {
+    const std::string name = std::string(shell::builtin_prefix) + std::string(operation.name);
+    SCOPED_TRACE(name);
+    // A remote page never reaches any of them.
+    const auto remote = shell.call("main", name, json::object(), /*local_page=*/false);
+    ASSERT_FALSE(remote);
+    EXPECT_EQ(remote.error().message, shell::refused_error(name).message);
+    const auto local = shell.call("setup", name);
+    if (!granted.contains(operation.name)) {
+      ASSERT_FALSE(local);
+      EXPECT_EQ(local.error().message, shell::refused_error(name).message);
+    } else if (!operation.run) {
+      ASSERT_FALSE(local);
+      EXPECT_EQ(local.error().message, shell::unsupported_error(name).message);
+    } else {
+      EXPECT_TRUE(local) << local.error().message;
+    }
+  }
+  EXPECT_TRUE(shell.window("setup")->visible) << "nothing a page called hid or closed it";
 }
 
 }  // namespace

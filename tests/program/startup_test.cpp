@@ -22,7 +22,7 @@ namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
-using shell::ActivationPolicy;
+using shell::DockPresence;
 
 focus::Focus three_areas(std::uint64_t current = 0, bool rotate = true) {
   return focus::Focus{
@@ -45,7 +45,7 @@ TEST(Startup, FirstStartShowsMainAndSetupWithTheFallbackTitle) {
   EXPECT_TRUE(visible(program, "setup"));
   EXPECT_FALSE(visible(program, "focus"));
   EXPECT_TRUE(shell.window("setup")->focused);
-  EXPECT_EQ(shell.activation_policy(), ActivationPolicy::regular);
+  EXPECT_EQ(shell.dock_presence(), DockPresence::shown);
 
   const auto tray = shell.tray("quillora-focus");
   ASSERT_TRUE(tray);
@@ -68,7 +68,7 @@ TEST(Startup, StartWithAreasShowsOnlyMain) {
   EXPECT_TRUE(visible(program, "main"));
   EXPECT_FALSE(visible(program, "setup"));
   EXPECT_FALSE(visible(program, "focus"));
-  EXPECT_EQ(shell.activation_policy(), ActivationPolicy::regular);
+  EXPECT_EQ(shell.dock_presence(), DockPresence::shown);
   EXPECT_EQ(shell.tray("quillora-focus")->title, "Email");
   EXPECT_EQ(shell.log({"show"}), std::vector<std::string>{});
 }
@@ -91,15 +91,13 @@ TEST(Startup, RunsItsStepsInOrder) {
       "hide setup",
       "is_visible setup",
       "is_visible main",
-      "set_activation_policy regular",
+      "set_dock_presence shown",
       "show setup",
       "unminimize setup",
-      "set_focus setup",
+      "activate setup",
       "is_visible setup",
-      "set_activation_policy regular",
-      "set_always_on_top focus true",
-      "set_collection_behavior focus 321",
-      "set_level focus 1000",
+      "set_dock_presence shown",
+      "set_placement focus overlay",
       "on_window_event main",
       "on_window_event focus",
       "on_window_event setup",
@@ -125,7 +123,7 @@ TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
   EXPECT_EQ(main.min_inner_size, (shell::Size{720, 560}));
   EXPECT_TRUE(main.resizable);
   EXPECT_TRUE(main.visible);
-  EXPECT_FALSE(main.always_on_top);
+  EXPECT_EQ(main.placement, shell::Placement::ordinary);
   EXPECT_EQ(main.title_bar_style, shell::TitleBarStyle::standard);
   EXPECT_FALSE(main.hidden_title);
   ASSERT_TRUE(main.navigation_rule);
@@ -138,7 +136,7 @@ TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
   EXPECT_EQ(overlay.min_inner_size, (shell::Size{360, 420}));
   EXPECT_TRUE(overlay.resizable);
   EXPECT_FALSE(overlay.visible);
-  EXPECT_TRUE(overlay.always_on_top);
+  EXPECT_EQ(overlay.placement, shell::Placement::overlay);
   EXPECT_EQ(overlay.title_bar_style, shell::TitleBarStyle::transparent);
   EXPECT_TRUE(overlay.hidden_title);
   ASSERT_TRUE(overlay.navigation_rule);
@@ -223,7 +221,7 @@ TEST(Startup, FailsWithTheShellsErrorWhenAWindowOrTheTrayCannotBeMade) {
     EXPECT_EQ(shell.window("focus").has_value(), c.focus_created);
     EXPECT_EQ(shell.tray("quillora-focus").has_value(), c.tray_created);
     // Nothing after the failing step ran.
-    EXPECT_EQ(shell.log({"hide", "on_window_event", "set_activation_policy"}),
+    EXPECT_EQ(shell.log({"hide", "on_window_event", "set_dock_presence"}),
               std::vector<std::string>{});
   }
 }
@@ -278,7 +276,7 @@ TEST(RunLoop, ClosingEveryWindowKeepsTheProcessInTheMenuBar) {
   EXPECT_FALSE(visible(program, "main"));
   EXPECT_FALSE(visible(program, "setup"));
   EXPECT_FALSE(visible(program, "focus"));
-  EXPECT_EQ(shell.activation_policy(), ActivationPolicy::accessory);
+  EXPECT_EQ(shell.dock_presence(), DockPresence::hidden);
 
   // The shell's request to end without a code is held back; nothing visible changes.
   EXPECT_TRUE(shell.request_exit(std::nullopt));
@@ -288,7 +286,7 @@ TEST(RunLoop, ClosingEveryWindowKeepsTheProcessInTheMenuBar) {
   // The tray keeps working.
   shell.fire_menu_event("open");
   EXPECT_TRUE(visible(program, "main"));
-  EXPECT_EQ(shell.activation_policy(), ActivationPolicy::regular);
+  EXPECT_EQ(shell.dock_presence(), DockPresence::shown);
 }
 
 TEST(RunLoop, AQuitRightAfterAChangeLeavesTheChangeOnDisk) {

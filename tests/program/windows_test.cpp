@@ -10,7 +10,7 @@ namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
-using shell::ActivationPolicy;
+using shell::DockPresence;
 using shell::WindowEvent;
 using shell::WindowEventKind;
 
@@ -37,18 +37,18 @@ struct Windows : ::testing::Test {
 TEST_F(Windows, ClosingMainHidesItAndOpenBringsTheSamePageBack) {
   close("main");
   EXPECT_FALSE(visible("main"));
-  EXPECT_EQ(shell().activation_policy(), ActivationPolicy::accessory);
+  EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
 
   shell().clear_log();
   shell().fire_menu_event("open");
   EXPECT_TRUE(visible("main"));
   EXPECT_TRUE(shell().window("main")->focused);
-  EXPECT_EQ(shell().activation_policy(), ActivationPolicy::regular);
+  EXPECT_EQ(shell().dock_presence(), DockPresence::shown);
   // Shown again, never made anew.
   EXPECT_EQ(shell().log({"create_window"}), std::vector<std::string>{});
-  EXPECT_EQ(shell().log({"show", "unminimize", "set_focus", "set_activation_policy"}),
-            (std::vector<std::string>{"show main", "unminimize main", "set_focus main",
-                                      "set_activation_policy regular"}));
+  EXPECT_EQ(shell().log({"show", "unminimize", "activate", "set_dock_presence"}),
+            (std::vector<std::string>{"show main", "unminimize main", "activate main",
+                                      "set_dock_presence shown"}));
 }
 
 TEST_F(Windows, OpenRestoresAndFocusesAMinimisedMain) {
@@ -64,15 +64,15 @@ TEST_F(Windows, TheOverlayNeverCountsForTheDock) {
   shell().fire_menu_event("overlay");
   close("main");
   EXPECT_TRUE(visible("focus"));
-  EXPECT_EQ(shell().activation_policy(), ActivationPolicy::accessory);
+  EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
 
   shell().fire_menu_event("edit");
   EXPECT_TRUE(visible("setup"));
-  EXPECT_EQ(shell().activation_policy(), ActivationPolicy::regular);
+  EXPECT_EQ(shell().dock_presence(), DockPresence::shown);
 
   close("setup");
   EXPECT_FALSE(visible("setup"));
-  EXPECT_EQ(shell().activation_policy(), ActivationPolicy::accessory);
+  EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
   // The dock rule never asks the overlay.
   for (const auto& entry : shell().log({"is_visible"}))
     EXPECT_NE(entry, "is_visible focus");
@@ -83,14 +83,14 @@ TEST_F(Windows, ClosingTheOverlayLeavesTheDockToTheOtherWindows) {
   close("focus");
   EXPECT_FALSE(visible("focus"));
   EXPECT_TRUE(visible("main"));
-  EXPECT_EQ(shell().activation_policy(), ActivationPolicy::regular);
+  EXPECT_EQ(shell().dock_presence(), DockPresence::shown);
 }
 
 TEST_F(Windows, AFailedVisibilityQueryCountsAsHidden) {
   shell().inject_failure("is_visible", "main");
   shell().fire_menu_event("overlay");  // any show updates the dock presence
   EXPECT_TRUE(visible("main"));
-  EXPECT_EQ(shell().activation_policy(), ActivationPolicy::accessory);
+  EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
 }
 
 TEST_F(Windows, TheDockRuleStopsAtTheFirstVisibleWindowAndSetsThePolicyEveryTime) {
@@ -98,11 +98,10 @@ TEST_F(Windows, TheDockRuleStopsAtTheFirstVisibleWindowAndSetsThePolicyEveryTime
   shell().clear_log();
   shell().call("setup", "close_setup");
   shell().call("setup", "close_setup");  // already hidden: only the policy again
-  EXPECT_EQ(
-      shell().log({"hide", "is_visible", "set_activation_policy"}),
-      (std::vector<std::string>{"hide setup", "is_visible setup", "is_visible main",
-                                "set_activation_policy regular", "hide setup", "is_visible setup",
-                                "is_visible main", "set_activation_policy regular"}));
+  EXPECT_EQ(shell().log({"hide", "is_visible", "set_dock_presence"}),
+            (std::vector<std::string>{"hide setup", "is_visible setup", "is_visible main",
+                                      "set_dock_presence shown", "hide setup", "is_visible setup",
+                                      "is_visible main", "set_dock_presence shown"}));
   shell().clear_log();
   shell().fire_menu_event("edit");
   EXPECT_EQ(shell().log({"is_visible"}), std::vector<std::string>{"is_visible setup"});
@@ -113,9 +112,9 @@ TEST_F(Windows, ShowFailuresAreIgnoredAndTheNextStepIsStillTried) {
   shell().inject_failure("show", "main");
   shell().clear_log();
   shell().fire_menu_event("open");
-  EXPECT_EQ(shell().log({"show", "unminimize", "set_focus", "set_activation_policy"}),
-            (std::vector<std::string>{"show main", "unminimize main", "set_focus main",
-                                      "set_activation_policy accessory"}));
+  EXPECT_EQ(shell().log({"show", "unminimize", "activate", "set_dock_presence"}),
+            (std::vector<std::string>{"show main", "unminimize main", "activate main",
+                                      "set_dock_presence hidden"}));
 }
 
 TEST_F(Windows, ACloseIsHeldBackAlsoWhenHidingFails) {
@@ -123,12 +122,12 @@ TEST_F(Windows, ACloseIsHeldBackAlsoWhenHidingFails) {
   shell().clear_log();
   close("main");
   EXPECT_TRUE(shell().window("main"));
-  EXPECT_EQ(shell().log({"hide", "set_activation_policy"}),
-            (std::vector<std::string>{"hide main", "set_activation_policy regular"}));
+  EXPECT_EQ(shell().log({"hide", "set_dock_presence"}),
+            (std::vector<std::string>{"hide main", "set_dock_presence shown"}));
 }
 
 TEST_F(Windows, MovingFocusingOrRescalingOnlyReappliesTheOverlay) {
-  const WindowEventKind kinds[] = {WindowEventKind::moved, WindowEventKind::focus_changed,
+  const WindowEventKind kinds[] = {WindowEventKind::moved, WindowEventKind::keyboard_focus_changed,
                                    WindowEventKind::scale_factor_changed};
   for (const auto kind : kinds) {
     for (const char* label : {"main", "setup", "focus"}) {
@@ -136,9 +135,7 @@ TEST_F(Windows, MovingFocusingOrRescalingOnlyReappliesTheOverlay) {
       const auto event = shell().fire_window_event(label, WindowEvent{kind});
       EXPECT_FALSE(event.close_prevented);
       const bool overlay = std::string_view(label) == "focus";
-      const auto expected = overlay ? std::vector<std::string>{"set_always_on_top focus true",
-                                                               "set_collection_behavior focus 321",
-                                                               "set_level focus 1000"}
+      const auto expected = overlay ? std::vector<std::string>{"set_placement focus overlay"}
                                     : std::vector<std::string>{};
       EXPECT_EQ(shell().log(), expected) << label << " " << static_cast<int>(kind);
     }

@@ -7,6 +7,7 @@
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/navigation_filter.h"
+#include "shell/gtk/placement.h"
 #include "url/url.h"
 
 namespace quillora::shell::gtk {
@@ -46,15 +47,14 @@ int rounded(double value) {
 void add_script(WebKitUserContentManager* content, std::string_view source,
                 const char* world = nullptr) {
   const std::string text(source);
-  WebKitUserScript* script =
+  const GPtr<WebKitUserScript, webkit_user_script_unref> script(
       world == nullptr
           ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
           : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                             nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+                                             nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
 }  // namespace
@@ -65,61 +65,63 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(WindowOptions options,
   window->build();
   window->connect_signals();
   window->start_loading();
-  if (window->options_.visible) gtk_widget_show(GTK_WIDGET(window->window_));
+  if (window->options_.visible) gtk_widget_show(GTK_WIDGET(window->window()));
   return window;
 }
 
 void DesktopWindow::start_loading() {
-  webkit_web_view_load_uri(view_, services_.start_uri.c_str());
   const auto start = url::parse(services_.start_uri);
-  if (!options_.navigation_rule || services_.filter_store == nullptr || !start) return;
-  // Compiled while the first page loads: it is in place (some 10 to 60 ms on) long before
-  // that page can run a script, and until then responses are checked anyway.
-  install_navigation_filter(services_.filter_store, content_, "top-level-" + options_.label,
-                            navigation_filter_rules(*start), [](std::string error) {
-                              if (error.empty()) return;
-                              std::fprintf(stderr,
-                                           "quillora-desktop: no navigation filter (%s); "
-                                           "top-level pages of other sites are stopped only "
-                                           "once they answer\n",
-                                           error.c_str());
-                            });
+  if (!options_.navigation_rule || services_.filter_store == nullptr || !start) {
+    webkit_web_view_load_uri(view_, services_.start_uri.c_str());
+    return;
+  }
+  // The first page loads once the filter is in place: a filter added while a page loads is
+  // not reliably in force for that page's navigations. Compiling takes 10 to 60 ms.
+  auto view = std::shared_ptr<WebKitWebView>(retain(view_).release(), GObjectUnref{});
+  install_navigation_filter(
+      services_.filter_store, content_.get(), "top-level-" + options_.label,
+      navigation_filter_rules(*start), [view, uri = services_.start_uri](std::string error) {
+        if (!error.empty()) {
+          std::fprintf(stderr,
+                       "quillora-desktop: no navigation filter (%s); top-level pages of other "
+                       "sites are stopped only once they answer\n",
+                       error.c_str());
+        }
+        webkit_web_view_load_uri(view.get(), uri.c_str());
+      });
 }
 
 DesktopWindow::DesktopWindow(WindowOptions options, WindowServices services)
     : options_(std::move(options)), services_(std::move(services)) {}
 
 DesktopWindow::~DesktopWindow() {
+  // What is still running or connected ends before the widgets go; the members release
+  // the rest, the window last.
   drag_region_.reset();
   navigation_.reset();
-  g_cancellable_cancel(pending_);
-  g_object_unref(pending_);
-  if (title_bar_style_ != nullptr) g_object_unref(title_bar_style_);
-  g_signal_handlers_disconnect_by_data(window_, this);
+  g_cancellable_cancel(pending_.get());
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
   g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(content_, this);
-  gtk_widget_destroy(GTK_WIDGET(window_));
-  g_object_unref(content_);
-  g_object_unref(window_);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
 }
 
 void DesktopWindow::build() {
-  window_ = GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
-  gtk_window_set_title(window_, options_.title.c_str());
-  gtk_window_set_resizable(window_, options_.resizable);
-  gtk_window_set_keep_above(window_, options_.always_on_top);
+  window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+  gtk_window_set_title(window_.get(), options_.title.c_str());
+  gtk_window_set_resizable(window_.get(), options_.resizable);
+  apply_placement(window_.get(), options_.placement);
 
-  content_ = webkit_user_content_manager_new();
+  content_ = adopt(webkit_user_content_manager_new());
   const std::string bridge_world(bridge_world_name);
   if (services_.page_bridge) {
-    add_script(content_, bridge_world_script(), bridge_world.c_str());
-    add_script(content_, bridge_script());
+    add_script(content_.get(), bridge_world_script(), bridge_world.c_str());
+    add_script(content_.get(), bridge_script());
   }
-  if (options_.initialization_script) add_script(content_, *options_.initialization_script);
+  if (options_.initialization_script) add_script(content_.get(), *options_.initialization_script);
   if (services_.page_bridge) {
     const std::string name(bridge_handler_name);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content_, name.c_str(),
-                                                                           bridge_world.c_str());
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content_.get(), name.c_str(), bridge_world.c_str());
   }
 
   // A view related to the first one shares its web process: three windows cost
@@ -128,11 +130,11 @@ void DesktopWindow::build() {
   if (services_.related_view != nullptr) {
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
                                          services_.related_view, "settings", services_.settings,
-                                         "user-content-manager", content_, nullptr));
+                                         "user-content-manager", content_.get(), nullptr));
   } else {
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", services_.context,
                                          "settings", services_.settings, "user-content-manager",
-                                         content_, nullptr));
+                                         content_.get(), nullptr));
   }
 
   // The minimum and (for fixed windows) the exact size belong to the page area,
@@ -145,13 +147,13 @@ void DesktopWindow::build() {
     const int width = rounded(options_.inner_size->width);
     const int height = rounded(options_.inner_size->height);
     if (options_.resizable)
-      gtk_window_set_default_size(window_, width, height);
+      gtk_window_set_default_size(window_.get(), width, height);
     else
       gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
   }
 
   navigation_ = std::make_unique<PageNavigation>(
-      window_, view_,
+      window_.get(), view_,
       PageNavigationOptions{.start_uri = services_.start_uri,
                             .rule = options_.navigation_rule,
                             .hand_out = services_.hand_out,
@@ -162,14 +164,15 @@ void DesktopWindow::build() {
   // Local pages in every window may mark strips to move the window by; it needs
   // no permission, as it only moves the window the user is pressing on.
   drag_region_ = std::make_unique<DragRegion>(
-      window_, view_, content_, bridge_world.c_str(), [this](std::string_view document) {
+      window_.get(), view_, content_.get(), bridge_world.c_str(),
+      [this](std::string_view document) {
         return is_local_uri(document) && same_origin(document, committed_uri());
       });
 
   build_title_bar();
   // After the title bar: GTK replaces the X title when a custom title bar is set.
-  gtk_window_set_title(window_, options_.title.c_str());
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_window_set_title(window_.get(), options_.title.c_str());
+  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
 }
 
@@ -187,29 +190,28 @@ void DesktopWindow::build_title_bar() {
     gtk_header_bar_set_title(GTK_HEADER_BAR(bar), options_.title.c_str());
   }
   if (transparent) {
-    title_bar_style_ = gtk_css_provider_new();
+    title_bar_style_ = adopt(gtk_css_provider_new());
     set_title_bar_colour({});
     GtkStyleContext* style = gtk_widget_get_style_context(bar);
-    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(title_bar_style_),
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(title_bar_style_.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_style_context_add_class(style, "quillora-blend");
   }
   gtk_widget_show_all(bar);
-  gtk_window_set_titlebar(window_, bar);
+  gtk_window_set_titlebar(window_.get(), bar);
 }
 
 void DesktopWindow::connect_signals() {
-  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
-  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
-  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
-  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
-  if (title_bar_style_ != nullptr)
-    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  connect_signal(window_.get(), "delete-event", on_delete, this);
+  connect_signal(window_.get(), "configure-event", on_configure, this);
+  connect_signal(window_.get(), "focus-in-event", on_focus_in, this);
+  connect_signal(window_.get(), "focus-out-event", on_focus_out, this);
+  connect_signal(window_.get(), "notify::scale-factor", on_scale_factor, this);
+  if (title_bar_style_) connect_signal(view_, "load-changed", on_load_changed, this);
   if (services_.page_bridge) {
     const std::string signal =
         "script-message-with-reply-received::" + std::string(bridge_handler_name);
-    g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_script_message), this);
+    connect_signal(content_.get(), signal.c_str(), on_script_message, this);
   }
 }
 
@@ -238,7 +240,7 @@ Size DesktopWindow::inner_size() const {
     // Never shown yet: the size it will get.
     int width = 0;
     int height = 0;
-    gtk_window_get_default_size(window_, &width, &height);
+    gtk_window_get_default_size(window_.get(), &width, &height);
     gtk_widget_get_size_request(GTK_WIDGET(view_), &allocation.width, &allocation.height);
     if (options_.resizable && width > 0) allocation.width = width;
     if (options_.resizable && height > 0) allocation.height = height;
@@ -250,14 +252,14 @@ void DesktopWindow::set_title_bar_colour(std::string_view colour) {
   std::string css(title_bar_css);
   if (!colour.empty())
     css += "headerbar.quillora-blend { background-color: " + std::string(colour) + "; }\n";
-  gtk_css_provider_load_from_data(title_bar_style_, css.c_str(), -1, nullptr);
+  gtk_css_provider_load_from_data(title_bar_style_.get(), css.c_str(), -1, nullptr);
 }
 
 void DesktopWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   // The title bar takes the page's background, so the two read as one surface.
   webkit_web_view_evaluate_javascript(view, page_background_script, -1, title_bar_world, nullptr,
-                                      static_cast<DesktopWindow*>(self)->pending_,
+                                      static_cast<DesktopWindow*>(self)->pending_.get(),
                                       on_page_background, self);
 }
 
@@ -302,13 +304,13 @@ gboolean DesktopWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpoin
 }
 
 gboolean DesktopWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
-  WindowEvent event{WindowEventKind::focus_changed, true};
+  WindowEvent event{WindowEventKind::keyboard_focus_changed, true};
   static_cast<DesktopWindow*>(self)->emit(event);
   return FALSE;
 }
 
 gboolean DesktopWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
-  WindowEvent event{WindowEventKind::focus_changed, false};
+  WindowEvent event{WindowEventKind::keyboard_focus_changed, false};
   static_cast<DesktopWindow*>(self)->emit(event);
   return FALSE;
 }

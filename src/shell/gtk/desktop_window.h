@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/gtk/drag_region.h"
+#include "shell/gtk/glib_handles.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_navigation.h"
 #include "shell/window.h"
@@ -55,7 +56,7 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   const std::string& label() const { return options_.label; }
-  GtkWindow* window() const { return window_; }
+  GtkWindow* window() const { return window_.get(); }
   WebKitWebView* view() const { return view_; }
 
   using EventHandler = std::function<void(WindowEvent&)>;
@@ -91,11 +92,11 @@ class DesktopWindow {
 
   WindowOptions options_;
   WindowServices services_;
-  GtkWindow* window_ = nullptr;
-  WebKitWebView* view_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
-  GtkCssProvider* title_bar_style_ = nullptr;    // transparent title bars only
-  GCancellable* pending_ = g_cancellable_new();  // page reads still running
+  ToplevelPtr<GtkWindow> window_;
+  WebKitWebView* view_ = nullptr;  // window_ holds it
+  GObjectPtr<WebKitUserContentManager> content_;
+  GObjectPtr<GtkCssProvider> title_bar_style_;                     // transparent title bars only
+  GObjectPtr<GCancellable> pending_ = adopt(g_cancellable_new());  // page reads still running
   std::vector<EventHandler> handlers_;
   std::optional<GdkPoint> last_position_;
   std::optional<GdkRectangle> last_size_;

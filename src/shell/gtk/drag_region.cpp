@@ -47,10 +47,10 @@ DragRegion::DragRegion(GtkWindow* window, WebKitWebView* view, WebKitUserContent
   webkit_user_content_manager_register_script_message_handler_in_world(content, name.c_str(),
                                                                        world);
   const std::string signal = "script-message-received::" + name;
-  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), this);
+  connect_signal(content, signal.c_str(), on_message, this);
   // Ahead of the view's own handling, which may hand the press on to a grab.
-  g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), this);
-  g_signal_connect(view, "button-release-event", G_CALLBACK(on_release), this);
+  connect_signal(view, "button-press-event", on_press, this);
+  connect_signal(view, "button-release-event", on_release, this);
 }
 
 DragRegion::~DragRegion() {

@@ -36,8 +36,8 @@ std::vector<std::string> dropped_addresses(const std::vector<std::string>& uris,
 
 DropGuard::DropGuard(WebKitWebView* view) : view_(retain(view)) {
   // Ahead of the view's own handlers, which carry the drop into the page.
-  g_signal_connect(view, "drag-data-received", G_CALLBACK(on_data), this);
-  g_signal_connect(view, "drag-drop", G_CALLBACK(on_drop), this);
+  connect_signal(view, "drag-data-received", on_data, this);
+  connect_signal(view, "drag-drop", on_drop, this);
 }
 
 DropGuard::~DropGuard() {

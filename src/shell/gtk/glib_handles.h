@@ -4,9 +4,11 @@
 
 #include <glib-object.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace quillora::shell::gtk {
 
@@ -35,8 +37,26 @@ struct Unref {
 template <class T, auto unref>
 using GPtr = std::unique_ptr<T, Unref<T, unref>>;
 using GBytesPtr = GPtr<GBytes, g_bytes_unref>;
-using GUriPtr = GPtr<GUri, g_uri_unref>;
 using GSourcePtr = GPtr<GSource, g_source_unref>;
+
+// Owns a toplevel widget taken with g_object_ref_sink: destroys it (GTK keeps toplevels
+// alive until then), then drops the reference.
+struct ToplevelDestroy {
+  void operator()(gpointer widget) const {
+    gtk_widget_destroy(static_cast<GtkWidget*>(widget));
+    g_object_unref(widget);
+  }
+};
+template <class T>
+using ToplevelPtr = std::unique_ptr<T, ToplevelDestroy>;
+
+// Connects a plain function (no captures, no member function) to a signal: the compiler
+// checks what G_CALLBACK would otherwise cast blindly.
+template <class Function>
+requires std::is_function_v<Function> gulong connect_signal(gpointer instance, const char* signal,
+                                                            Function* handler, gpointer data) {
+  return g_signal_connect(instance, signal, G_CALLBACK(handler), data);
+}
 
 struct GFreeDeleter {
   void operator()(gpointer memory) const { g_free(memory); }

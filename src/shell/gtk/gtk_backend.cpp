@@ -11,16 +11,16 @@
 #include <filesystem>
 #include <set>
 
-#include "shell/gtk/builtin_operations.h"
+#include "shell/dispatch.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_caller.h"
+#include "shell/gtk/placement.h"
 #include "shell/gtk/sni/status_notifier_item.h"
 #include "shell/gtk/system_opener.h"
-#include "shell/gtk/window_hints.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
 #include "shell/tray_format.h"
@@ -84,7 +84,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // Unique on the session bus: a second start activates the first and ends.
     // Without a session bus GApplication runs on, unshared.
     application_ = adopt(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
-    g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
+    connect_signal(application_.get(), "activate", on_activate, this);
     const guint terminate = g_unix_signal_add(SIGTERM, on_termination_signal, this);
     const guint interrupt = g_unix_signal_add(SIGINT, on_termination_signal, this);
     const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
@@ -124,8 +124,32 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   Status unminimize(std::string_view label) override {
     return on_window(label, [](DesktopWindow& w) { gtk_window_deiconify(w.window()); });
   }
-  Status set_focus(std::string_view label) override {
+  Status activate(std::string_view label) override {
     return on_window(label, [](DesktopWindow& w) { gtk_window_present(w.window()); });
+  }
+  Result<std::string> window_title(std::string_view label) override {
+    return main_.call([&]() -> Result<std::string> {
+      DesktopWindow* window = find(label);
+      if (window == nullptr) return std::unexpected(no_window(label));
+      const char* title = gtk_window_get_title(window->window());
+      return std::string(title != nullptr ? title : "");
+    });
+  }
+  Result<Size> inner_size(std::string_view label) override {
+    return main_.call([&]() -> Result<Size> {
+      DesktopWindow* window = find(label);
+      if (window == nullptr) return std::unexpected(no_window(label));
+      return window->inner_size();
+    });
+  }
+  Status close(std::string_view label) override {
+    // Posted: a close that goes through destroys the window, and may be asked for by its
+    // own page, which is answered first.
+    const std::string name(label);
+    main_.post([this, name] {
+      if (DesktopWindow* window = find(name)) window->request_close();
+    });
+    return {};
   }
   Result<bool> is_visible(std::string_view label) override {
     return main_.call([&]() -> Result<bool> {
@@ -134,9 +158,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window->window())));
     });
   }
-  Status set_always_on_top(std::string_view label, bool on_top) override {
+  Status set_placement(std::string_view label, Placement placement) override {
     return on_window(label,
-                     [on_top](DesktopWindow& w) { gtk_window_set_keep_above(w.window(), on_top); });
+                     [placement](DesktopWindow& w) { apply_placement(w.window(), placement); });
   }
   void on_window_event(std::string_view label, WindowEventHandler handler) override {
     main_.call([&] {
@@ -148,26 +172,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
           });
     });
   }
-  bool has_native_window(std::string_view label) override {
-    return main_.call([&] {
-      // The overlay's hints are EWMH hints: only an X11 window carries them.
-      return find(label) != nullptr && is_x11_display();
-    });
-  }
-  void set_collection_behavior(std::string_view label, std::uint64_t behavior) override {
-    (void)on_window(label, [behavior](DesktopWindow& w) {
-      apply_collection_hints(w.window(), collection_hints(behavior));
-    });
-  }
-  void set_level(std::string_view label, std::int64_t level) override {
-    (void)on_window(label, [level](DesktopWindow& w) {
-      apply_stacking(w.window(), stacking_for_level(level));
-    });
-  }
-
-  Status set_activation_policy(ActivationPolicy policy) override {
-    // Linux has no application-level Dock: the policy is kept, nothing more.
-    activation_policy_.store(policy);
+  Status set_dock_presence(DockPresence) override {
+    // Linux has no application-level Dock: taskbars list windows, and the overlay keeps
+    // itself out of them.
     return {};
   }
   Status run_on_main_thread(std::function<void()> task) override {
@@ -303,6 +310,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       g_application_quit(G_APPLICATION(application_.get()));
       return;
     }
+    if (auto limits = overlay_placement_limits(is_x11_display()))
+      std::fprintf(stderr, "quillora-desktop: %s\n", limits->c_str());
     RunEvent ready{RunEvent::Kind::ready, std::nullopt};
     if (on_run_event_) on_run_event_(*self_, ready);
   }
@@ -435,25 +444,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   void handle_page_call(DesktopWindow& window, std::string message,
                         WebKitScriptMessageReply* raw_reply, JSCContext* context) {
     auto reply = keep_reply(raw_reply, context);
-    // The caller is the document that sent the call, while it is the window's page.
-    auto read = read_page_call(window.label(), message, window.committed_uri());
-    if (!read) return reply->send(std::unexpected(read.error()));
-    auto& call = read->call;
-    const std::string& command = call.command;
-    const Caller& caller = read->caller;
-    if (decide(config_.permissions, caller, command) == Decision::refuse)
-      return reply->send(std::unexpected(refused_error(command)));
-
-    if (call.args.is_null()) call.args = nlohmann::json::object();
-    if (!call.args.is_object())
-      return reply->send(std::unexpected(argument_error(command, "args", "expected an object")));
-
-    if (command.starts_with(builtin_prefix)) {
-      const auto operation = std::string_view(command).substr(builtin_prefix.size());
-      return reply->send(run_builtin(command, operation, config_.identity, window));
-    }
-    if (!hooks_.invoke_handler) return reply->send(std::unexpected(not_found_error(command)));
-
     MainThread main = main_;
     Responder responder([main, reply](Result<nlohmann::json> result) {
       if (main.is_current())
@@ -461,9 +451,13 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       else
         main.post([reply, result = std::move(result)] { reply->send(result); });
     });
-    Invoke invoke{command, std::move(call.args), Window(shared_from_this(), window.label()),
-                  responder};
-    if (!hooks_.invoke_handler(*self_, invoke)) responder.reject(not_found_error(command));
+    // The caller is the document that sent the call, while it is the window's page.
+    auto read = read_page_call(window.label(), message, window.committed_uri());
+    if (!read) return responder.reject(read.error());
+    if (!self_) return responder.reject(not_found_error("the application is not running"));
+    const CallSite site{*self_, config_, hooks_.invoke_handler, std::move(read->caller),
+                        Window(shared_from_this(), window.label())};
+    dispatch_page_call(site, read->call, std::move(responder));
   }
 
   MainThread main_;
@@ -479,7 +473,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   GObjectPtr<WebKitUserContentFilterStore> filter_store_;
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
-  std::atomic<ActivationPolicy> activation_policy_{ActivationPolicy::regular};
   bool started_ = false;
   int exit_code_ = 0;
 };

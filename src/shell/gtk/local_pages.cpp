@@ -8,25 +8,10 @@
 namespace quillora::shell::gtk {
 namespace {
 
-struct ParsedUri {
-  std::string scheme;
-  std::string host;
-  int port = -1;
-};
-
-bool parse_uri(std::string_view text, ParsedUri& out) {
-  GError* raw_error = nullptr;
-  GUriPtr uri(g_uri_parse(std::string(text).c_str(), G_URI_FLAGS_NONE, &raw_error));
-  GErrorPtr error(raw_error);
-  if (uri == nullptr) return false;
-  const char* scheme = g_uri_get_scheme(uri.get());
-  const char* host = g_uri_get_host(uri.get());
-  GCharPtr lower_scheme(g_ascii_strdown(scheme != nullptr ? scheme : "", -1));
-  GCharPtr lower_host(g_ascii_strdown(host != nullptr ? host : "", -1));
-  out.scheme = lower_scheme.get();
-  out.host = lower_host.get();
-  out.port = g_uri_get_port(uri.get());
-  return true;
+std::string ascii_lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
@@ -60,16 +45,17 @@ std::string local_page_uri(std::string_view page) {
 }
 
 bool is_local_uri(std::string_view uri) {
-  ParsedUri parsed;
-  return parse_uri(uri, parsed) && parsed.scheme == local_scheme && parsed.host == local_host &&
-         parsed.port == -1;
+  const auto parsed = url::parse(uri);
+  // The local scheme is not one the URL standard lower-cases hosts for.
+  return parsed && parsed->scheme == local_scheme && parsed->host &&
+         ascii_lower(*parsed->host) == local_host && !parsed->port;
 }
 
 std::string origin_of(std::string_view uri) {
-  ParsedUri parsed;
-  if (!parse_uri(uri, parsed) || parsed.host.empty()) return {};
-  std::string origin = parsed.scheme + "://" + parsed.host;
-  if (parsed.port != -1) origin += ":" + std::to_string(parsed.port);
+  const auto parsed = url::parse(uri);
+  if (!parsed || !parsed->host || parsed->host->empty()) return {};
+  std::string origin = parsed->scheme + "://" + *parsed->host;
+  if (parsed->port) origin += ":" + std::to_string(*parsed->port);
   return origin;
 }
 

@@ -17,8 +17,8 @@ inline constexpr std::string_view local_host = "localhost";
 // "index.html" or "/index.html" -> "quillora://localhost/index.html".
 std::string local_page_uri(std::string_view page);
 
-// Whether `uri` is on the application's own origin. Decided from the address
-// alone; the bridge uses it to tell local pages from remote ones.
+// Whether `uri` is on the application's own origin. Decided from the address alone, read
+// with the program's own URL parser, as every decision about an address is.
 bool is_local_uri(std::string_view uri);
 
 // The origin of `uri` as "scheme://host[:port]", empty when it has none.

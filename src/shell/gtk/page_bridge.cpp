@@ -88,39 +88,25 @@ Result<BridgeMessage> parse_bridge_message(std::string_view text) {
   return BridgeMessage{document->get<std::string>(), call->get<std::string>()};
 }
 
-Result<PageCall> parse_page_call(std::string_view message) {
-  auto parsed = nlohmann::json::parse(message, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return fail("malformed page call");
-  auto command = parsed.find("command");
-  if (command == parsed.end() || !command->is_string())
-    return fail("malformed page call: no command name");
-  PageCall call{command->get<std::string>(), nullptr};
-  if (auto args = parsed.find("args"); args != parsed.end()) call.args = std::move(*args);
-  return call;
-}
-
 PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* context)
-    : reply_(webkit_script_message_reply_ref(reply)),
-      context_(static_cast<JSCContext*>(g_object_ref(context))) {}
+    : reply_(webkit_script_message_reply_ref(reply)), context_(retain(context)) {}
 
 PageReply::~PageReply() {
-  if (!sent_) webkit_script_message_reply_return_error_message(reply_, "no answer");
-  webkit_script_message_reply_unref(reply_);
-  g_object_unref(context_);
+  if (!sent_) webkit_script_message_reply_return_error_message(reply_.get(), "no answer");
 }
 
 void PageReply::send(const Result<nlohmann::json>& result) {
   if (sent_) return;
   sent_ = true;
   if (!result) {
-    webkit_script_message_reply_return_error_message(reply_, result.error().message.c_str());
+    webkit_script_message_reply_return_error_message(reply_.get(), result.error().message.c_str());
     return;
   }
   // JSON text crosses over as a string; the page parses it. This keeps values
   // such as 64-bit integers exactly as written.
   const std::string text = result->dump();
-  const auto value = adopt(jsc_value_new_string(context_, text.c_str()));
-  webkit_script_message_reply_return_value(reply_, value.get());
+  const auto value = adopt(jsc_value_new_string(context_.get(), text.c_str()));
+  webkit_script_message_reply_return_value(reply_.get(), value.get());
 }
 
 }  // namespace quillora::shell::gtk

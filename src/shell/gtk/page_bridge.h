@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.h"
+#include "shell/gtk/glib_handles.h"
 
 namespace quillora::shell::gtk {
 
@@ -37,15 +38,6 @@ struct BridgeMessage {
 };
 Result<BridgeMessage> parse_bridge_message(std::string_view text);
 
-struct PageCall {
-  std::string command;
-  nlohmann::json args;  // as the page sent it; null when absent
-};
-
-// Reads the bridge's message text: {"command": string, "args": any}. The
-// arguments are checked later, after the permission decision.
-Result<PageCall> parse_page_call(std::string_view message);
-
 // One pending answer to a page. Main thread only; an unanswered reply is
 // rejected when dropped, so a page's promise never hangs on a lost answer.
 class PageReply {
@@ -58,8 +50,8 @@ class PageReply {
   void send(const Result<nlohmann::json>& result);
 
  private:
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  GPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply_;
+  GObjectPtr<JSCContext> context_;
   bool sent_ = false;
 };
 

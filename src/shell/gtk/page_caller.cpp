@@ -1,8 +1,8 @@
 #include "shell/gtk/page_caller.h"
 
-#include <string>
-
+#include "shell/dispatch.h"
 #include "shell/gtk/local_pages.h"
+#include "shell/gtk/page_bridge.h"
 #include "shell/invoke.h"
 
 namespace quillora::shell::gtk {
@@ -11,12 +11,14 @@ Result<CallerCall> read_page_call(std::string_view label, std::string_view poste
                                   std::string_view committed_uri) {
   auto message = parse_bridge_message(posted);
   if (!message) return std::unexpected(message.error());
-  auto call = parse_page_call(message->call);
-  if (!call) return std::unexpected(call.error());
   const std::string& document = message->document;
-  if (!same_origin(document, committed_uri)) return std::unexpected(refused_error(call->command));
+  if (!same_origin(document, committed_uri)) {
+    auto call = parse_page_call(message->call);
+    if (!call) return std::unexpected(call.error());
+    return std::unexpected(refused_error(call->command));
+  }
   Caller caller{std::string(label), is_local_uri(document), origin_of(document)};
-  return CallerCall{*std::move(call), std::move(caller)};
+  return CallerCall{std::move(caller), std::move(message->call)};
 }
 
 }  // namespace quillora::shell::gtk

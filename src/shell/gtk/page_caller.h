@@ -2,17 +2,17 @@
 // bridge's script world saw it, and only while it is the document its window shows.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
-#include "shell/gtk/page_bridge.h"
 #include "shell/permissions.h"
 
 namespace quillora::shell::gtk {
 
 struct CallerCall {
-  PageCall call;
   Caller caller;
+  std::string call;  // the page's call, as JSON text (see shell::parse_page_call)
 };
 
 // Reads what the bridge posted (see parse_bridge_message) for the window `label`, whose

@@ -46,12 +46,12 @@ PageNavigation::PageNavigation(GtkWindow* window, WebKitWebView* view,
     reconnect_ = std::make_unique<Reconnect>(GTK_WIDGET(window), options_.first_retry_delay,
                                              [this] { retry(); });
   }
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
-  g_signal_connect(view, "create", G_CALLBACK(on_create), this);
-  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
-  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_tls), this);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
-  g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), this);
+  connect_signal(view, "decide-policy", on_decide_policy, this);
+  connect_signal(view, "create", on_create, this);
+  connect_signal(view, "load-failed", on_load_failed, this);
+  connect_signal(view, "load-failed-with-tls-errors", on_load_failed_tls, this);
+  connect_signal(view, "load-changed", on_load_changed, this);
+  connect_signal(view, "notify::uri", on_uri_changed, this);
 }
 
 PageNavigation::~PageNavigation() {
@@ -158,7 +158,15 @@ bool PageNavigation::load_failed(const char* uri, const GError* error) {
     }
     return true;
   }
-  if (!options_.unreachable_page || !target || !keeps(*target)) return false;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+    return true;  // given up for another navigation: nothing to show or hand out
+  if (target && !keeps(*target)) {
+    // A top-level page of another site that got as far as the network (without the
+    // filter) and failed there: it still belongs to the browser, not to this window.
+    hand_out(*target);
+    return true;
+  }
+  if (!options_.unreachable_page || !target) return false;
   const bool online =
       g_network_monitor_get_network_available(g_network_monitor_get_default()) != FALSE;
   const auto failure = classify_load_error(error, online);

@@ -22,8 +22,8 @@ Reconnect::Reconnect(GtkWidget* window, std::chrono::milliseconds first_delay,
       first_delay_(first_delay),
       retry_(std::move(retry)) {
   network_available_ = g_network_monitor_get_network_available(monitor_.get()) != FALSE;
-  g_signal_connect(monitor_.get(), "network-changed", G_CALLBACK(on_network_changed), this);
-  g_signal_connect(window_.get(), "notify::visible", G_CALLBACK(on_visibility), this);
+  connect_signal(monitor_.get(), "network-changed", on_network_changed, this);
+  connect_signal(window_.get(), "notify::visible", on_visibility, this);
 }
 
 Reconnect::~Reconnect() {

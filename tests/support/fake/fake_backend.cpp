@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "shell/dispatch.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
 
 namespace quillora::fake {
 namespace {
 
-const char* policy_name(shell::ActivationPolicy policy) {
-  return policy == shell::ActivationPolicy::regular ? "regular" : "accessory";
+const char* policy_name(shell::DockPresence policy) {
+  return policy == shell::DockPresence::shown ? "shown" : "hidden";
 }
 
 std::string menu_ids(const std::vector<shell::MenuItem>& items) {
@@ -56,11 +57,6 @@ void FakeBackend::clear_failure(std::string operation, std::string subject) {
   failures_.erase({std::move(operation), std::move(subject)});
 }
 
-void FakeBackend::without_native_window(std::string label) {
-  Lock lock(mutex_);
-  without_native_.insert(std::move(label));
-}
-
 // --- Observation -------------------------------------------------------------------
 
 std::vector<Operation> FakeBackend::operations() const {
@@ -97,9 +93,9 @@ std::optional<shell::TrayOptions> FakeBackend::tray(std::string_view id) const {
   return found->second;
 }
 
-std::optional<shell::ActivationPolicy> FakeBackend::activation_policy() const {
+std::optional<shell::DockPresence> FakeBackend::dock_presence() const {
   Lock lock(mutex_);
-  return activation_policy_;
+  return dock_presence_;
 }
 
 std::vector<RunEventRecord> FakeBackend::run_events() const {
@@ -352,70 +348,35 @@ Result<nlohmann::json> FakeBackend::call(std::string_view label, std::string nam
                                          nlohmann::json args, bool local_page) {
   Result<nlohmann::json> result = std::unexpected(Error{"the call was not answered"});
   on_main_thread([&] {
-    shell::PermissionPolicy policy;
+    shell::Config config;
     shell::CommandHandler handler;
     std::optional<shell::App> self;
     {
       Lock lock(mutex_);
-      if (!find_window(lock, label)) {
+      if (!find_window(lock, label) || !self_) {
         result = std::unexpected(Error{"no window labelled " + std::string(label)});
         return;
       }
-      if (config_) policy = config_->permissions;
+      if (config_) config = *config_;
       handler = hooks_.invoke_handler;
       self = self_;
     }
-    const shell::Caller caller{
-        .window_label = std::string(label),
-        .local_page = local_page,
-        .origin = local_page ? "quillora://localhost" : "https://app.quillora.app",
-    };
-    if (shell::decide(policy, caller, name) == shell::Decision::refuse) {
-      result = std::unexpected(shell::refused_error(name));
-      return;
-    }
-    if (name.starts_with(shell::builtin_prefix)) {
-      result = builtin(label, std::string_view(name).substr(shell::builtin_prefix.size()));
-      return;
-    }
-    if (!args.is_object()) {
-      result = std::unexpected(Error{"the arguments of " + name + " are not an object"});
-      return;
-    }
-    auto answer = std::make_shared<std::optional<Result<nlohmann::json>>>();
-    shell::Invoke invoke{
-        .command = name,
-        .args = std::move(args),
+    // The page's own world: the command name and arguments as one JSON text.
+    const std::string text = nlohmann::json{{"command", name}, {"args", std::move(args)}}.dump();
+    const shell::CallSite site{
+        .app = *self,
+        .config = config,
+        .handler = handler,
+        .caller = {.window_label = std::string(label),
+                   .local_page = local_page,
+                   .origin = local_page ? "quillora://localhost" : "https://app.quillora.app"},
         .window = shell::Window(shared_from_this(), std::string(label)),
-        .responder = shell::Responder(
-            [answer](Result<nlohmann::json> value) { *answer = std::move(value); }),
     };
-    const bool recognised = handler && self && handler(*self, invoke);
-    if (!recognised) {
-      if (invoke.responder.answered()) {
-        result = std::unexpected(Error{"answered a call it did not recognise: " + name});
-      } else {
-        result = std::unexpected(shell::not_found_error(name));
-      }
-      return;
-    }
-    if (*answer) result = **answer;
+    shell::dispatch_page_call(site, text, shell::Responder([&](Result<nlohmann::json> value) {
+                                result = std::move(value);
+                              }));
   });
   return result;
-}
-
-Result<nlohmann::json> FakeBackend::builtin(std::string_view label, std::string_view operation) {
-  Lock lock(mutex_);
-  const WindowState* state = find_window(lock, label);
-  if (!state) return quillora::fail("no window labelled " + std::string(label));
-  if (operation == "window.title") return nlohmann::json(state->options.title);
-  if (operation == "window.is_visible") return nlohmann::json(state->visible);
-  if (operation == "window.inner_size") {
-    const shell::Size size = state->options.inner_size.value_or(shell::Size{});
-    return nlohmann::json{{"width", size.width}, {"height", size.height}};
-  }
-  return std::unexpected(
-      shell::unsupported_error(std::string(shell::builtin_prefix) + std::string(operation)));
 }
 
 bool FakeBackend::request_exit(std::optional<int> code) {
@@ -471,7 +432,7 @@ Status FakeBackend::create_window(shell::WindowOptions options) {
     return quillora::fail("a window " + options.label + " exists");
   WindowState state;
   state.visible = options.visible;
-  state.always_on_top = options.always_on_top;
+  state.placement = options.placement;
   state.options = std::move(options);
   windows_.emplace_back(state.options.label, std::move(state));
   return {};
@@ -518,14 +479,42 @@ Status FakeBackend::unminimize(std::string_view label) {
   return {};
 }
 
-Status FakeBackend::set_focus(std::string_view label) {
+Status FakeBackend::activate(std::string_view label) {
   Lock lock(mutex_);
-  if (record(lock, "set_focus", std::string(label))) return quillora::fail("focus failed");
+  if (record(lock, "activate", std::string(label))) return quillora::fail("focus failed");
   auto* state = find_window(lock, label);
   if (!state) return quillora::fail("no such window");
   for (auto& entry : windows_)
     entry.second.focused = false;
   state->focused = true;
+  return {};
+}
+
+Result<std::string> FakeBackend::window_title(std::string_view label) {
+  Lock lock(mutex_);
+  if (record(lock, "window_title", std::string(label))) return quillora::fail("title failed");
+  const WindowState* state = find_window(lock, label);
+  if (!state) return quillora::fail("no window labelled " + std::string(label));
+  return state->options.title;
+}
+
+Result<shell::Size> FakeBackend::inner_size(std::string_view label) {
+  Lock lock(mutex_);
+  if (record(lock, "inner_size", std::string(label))) return quillora::fail("size failed");
+  const WindowState* state = find_window(lock, label);
+  if (!state) return quillora::fail("no window labelled " + std::string(label));
+  return state->options.inner_size.value_or(shell::Size{});
+}
+
+Status FakeBackend::close(std::string_view label) {
+  {
+    Lock lock(mutex_);
+    if (record(lock, "close", std::string(label))) return quillora::fail("close failed");
+  }
+  const std::string name(label);
+  post([this, name] {
+    fire_window_event(name, shell::WindowEvent{.kind = shell::WindowEventKind::close_requested});
+  });
   return {};
 }
 
@@ -537,46 +526,29 @@ Result<bool> FakeBackend::is_visible(std::string_view label) {
   return state->visible;
 }
 
-Status FakeBackend::set_always_on_top(std::string_view label, bool on_top) {
-  Lock lock(mutex_);
-  if (record(lock, "set_always_on_top", std::string(label), on_top ? "true" : "false")) {
-    return quillora::fail("always on top failed");
-  }
-  auto* state = find_window(lock, label);
-  if (!state) return quillora::fail("no such window");
-  state->always_on_top = on_top;
-  return {};
-}
-
 void FakeBackend::on_window_event(std::string_view label, shell::WindowEventHandler handler) {
   Lock lock(mutex_);
   record(lock, "on_window_event", std::string(label));
   window_handlers_[std::string(label)].push_back(std::move(handler));
 }
 
-bool FakeBackend::has_native_window(std::string_view label) {
+Status FakeBackend::set_placement(std::string_view label, shell::Placement placement) {
   Lock lock(mutex_);
-  return find_window(lock, label) && !without_native_.contains(label);
+  const char* name = placement == shell::Placement::overlay ? "overlay" : "ordinary";
+  if (record(lock, "set_placement", std::string(label), name))
+    return quillora::fail("placement failed");
+  auto* state = find_window(lock, label);
+  if (state == nullptr) return quillora::fail("no such window");
+  state->placement = placement;
+  return {};
 }
 
-void FakeBackend::set_collection_behavior(std::string_view label, std::uint64_t behavior) {
+Status FakeBackend::set_dock_presence(shell::DockPresence policy) {
   Lock lock(mutex_);
-  record(lock, "set_collection_behavior", std::string(label), std::to_string(behavior));
-  if (auto* state = find_window(lock, label)) state->collection_behavior = behavior;
-}
-
-void FakeBackend::set_level(std::string_view label, std::int64_t level) {
-  Lock lock(mutex_);
-  record(lock, "set_level", std::string(label), std::to_string(level));
-  if (auto* state = find_window(lock, label)) state->level = level;
-}
-
-Status FakeBackend::set_activation_policy(shell::ActivationPolicy policy) {
-  Lock lock(mutex_);
-  if (record(lock, "set_activation_policy", "", policy_name(policy))) {
+  if (record(lock, "set_dock_presence", "", policy_name(policy))) {
     return quillora::fail("activation policy failed");
   }
-  activation_policy_ = policy;
+  dock_presence_ = policy;
   return {};
 }
 

@@ -33,7 +33,7 @@
 namespace quillora::fake {
 
 // One operation the program asked of the shell, e.g. {"hide", "focus", ""} or
-// {"set_level", "focus", "1000"}.
+// {"set_placement", "focus", "overlay"}.
 struct Operation {
   std::string name;
   std::string subject;  // a window label or tray id, when the operation has one
@@ -49,9 +49,7 @@ struct WindowState {
   bool visible = false;
   bool minimized = false;
   bool focused = false;
-  bool always_on_top = false;
-  std::optional<std::uint64_t> collection_behavior;
-  std::optional<std::int64_t> level;
+  shell::Placement placement = shell::Placement::ordinary;
 };
 
 struct RunEventRecord {
@@ -74,8 +72,6 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   // "run_on_main_thread") fail, for `subject` only or, with an empty subject, always.
   void inject_failure(std::string operation, std::string subject = "");
   void clear_failure(std::string operation, std::string subject = "");
-  // The window has no native window, as a backend that cannot set its level.
-  void without_native_window(std::string label);
 
   // --- What happened --------------------------------------------------------------
   std::vector<Operation> operations() const;
@@ -84,7 +80,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   void clear_log();
   std::optional<WindowState> window(std::string_view label) const;
   std::optional<shell::TrayOptions> tray(std::string_view id) const;
-  std::optional<shell::ActivationPolicy> activation_policy() const;
+  std::optional<shell::DockPresence> dock_presence() const;
   std::vector<RunEventRecord> run_events() const;
   std::optional<shell::Config> config() const;
   // Whether the setup hook ran and what it returned.
@@ -133,14 +129,14 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   Status show(std::string_view label) override;
   Status hide(std::string_view label) override;
   Status unminimize(std::string_view label) override;
-  Status set_focus(std::string_view label) override;
+  Status activate(std::string_view label) override;
   Result<bool> is_visible(std::string_view label) override;
-  Status set_always_on_top(std::string_view label, bool on_top) override;
+  Result<std::string> window_title(std::string_view label) override;
+  Result<shell::Size> inner_size(std::string_view label) override;
+  Status close(std::string_view label) override;
+  Status set_placement(std::string_view label, shell::Placement placement) override;
   void on_window_event(std::string_view label, shell::WindowEventHandler handler) override;
-  bool has_native_window(std::string_view label) override;
-  void set_collection_behavior(std::string_view label, std::uint64_t behavior) override;
-  void set_level(std::string_view label, std::int64_t level) override;
-  Status set_activation_policy(shell::ActivationPolicy policy) override;
+  Status set_dock_presence(shell::DockPresence policy) override;
   Status run_on_main_thread(std::function<void()> task) override;
   void open_with_system(std::string uri) override;
   bool on_main_thread() override;
@@ -162,7 +158,6 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   bool on_main_thread_now() const;
   void post(std::function<void()> task);
   void handle_exit_request(std::optional<int> code);
-  Result<nlohmann::json> builtin(std::string_view label, std::string_view operation);
   WindowState* find_window(const Lock& lock, std::string_view label);
 
   mutable std::mutex mutex_;
@@ -170,7 +165,6 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
 
   std::vector<Operation> operations_;
   std::set<std::pair<std::string, std::string>> failures_;
-  std::set<std::string, std::less<>> without_native_;
   std::filesystem::path config_dir_;
   std::function<void()> config_dir_hook_;
 
@@ -182,7 +176,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   std::vector<std::pair<std::string, WindowState>> windows_;  // in creation order
   std::map<std::string, std::vector<shell::WindowEventHandler>, std::less<>> window_handlers_;
   std::map<std::string, shell::TrayOptions, std::less<>> trays_;
-  std::optional<shell::ActivationPolicy> activation_policy_;
+  std::optional<shell::DockPresence> dock_presence_;
   std::vector<RunEventRecord> run_events_;
 
   struct Timer {

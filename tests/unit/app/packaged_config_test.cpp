@@ -40,7 +40,7 @@ TEST(PackagedConfig, DeclaresOnlyTheHiddenFixedSizeSetupWindow) {
   EXPECT_FALSE(options.min_inner_size);
   EXPECT_FALSE(options.resizable);
   EXPECT_FALSE(options.visible);
-  EXPECT_FALSE(options.always_on_top);
+  EXPECT_EQ(options.placement, shell::Placement::ordinary);
   EXPECT_TRUE(options.hidden_title);
   EXPECT_EQ(options.title_bar_style, shell::TitleBarStyle::transparent);
   EXPECT_FALSE(options.initialization_script);

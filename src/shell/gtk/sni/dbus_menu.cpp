@@ -154,8 +154,7 @@ Status DbusMenu::set_menu(const Menu& menu) {
       // Properties go on before the entry joins: hosts learn them with the new layout.
       GObjectPtr<DbusmenuMenuitem> child(dbusmenu_menuitem_new_with_id(ids[at]));
       apply(child.get(), entry);
-      g_signal_connect(child.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
-                       G_CALLBACK(on_item_activated), this);
+      connect_signal(child.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, on_item_activated, this);
       // The parent takes its own reference.
       dbusmenu_menuitem_child_add_position(root_.get(), child.get(), position);
     }

@@ -1,11 +1,11 @@
-#include "shell/gtk/page_bridge.h"
+#include "shell/dispatch.h"
 
 #include <gtest/gtest.h>
 
-namespace quillora::shell::gtk {
+namespace quillora::shell {
 namespace {
 
-TEST(PageBridge, ReadsTheCommandAndKeepsTheArgumentsAsSent) {
+TEST(PageCall, ReadsTheCommandAndKeepsTheArgumentsAsSent) {
   auto call = parse_page_call(R"({"command":"select_area","args":{"index":2}})");
   ASSERT_TRUE(call) << call.error().message;
   EXPECT_EQ(call->command, "select_area");
@@ -20,11 +20,11 @@ TEST(PageBridge, ReadsTheCommandAndKeepsTheArgumentsAsSent) {
   EXPECT_TRUE(absent->args.is_null());
 }
 
-TEST(PageBridge, RefusesMessagesWithoutACommandName) {
+TEST(PageCall, RefusesMessagesWithoutACommandName) {
   for (const char* message : {"", "null", "[]", "\"get_focus\"", "{}", R"({"command":1})",
                               R"({"command":null,"args":{}})", "{\"command\":\"x\""})
     EXPECT_FALSE(parse_page_call(message)) << message;
 }
 
 }  // namespace
-}  // namespace quillora::shell::gtk
+}  // namespace quillora::shell
