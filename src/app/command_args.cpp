@@ -27,12 +27,9 @@ Result<std::uint64_t> index_argument(const json& args, std::string_view command,
                                      std::string_view key) {
   const auto value = present(args, command, key);
   if (!value) return std::unexpected(value.error());
-  // Text with a fraction, an exponent or past 64 bits arrives as a float, a negative
-  // integer as a signed one.
+  // Text with a fraction, an exponent or past 64 bits arrives as a float, one with a minus
+  // sign as a signed integer: "-0" is refused, as the focus file refuses it for "current".
   if ((*value)->is_number_unsigned()) return (*value)->get<std::uint64_t>();
-  if ((*value)->is_number_integer() && (*value)->get<std::int64_t>() >= 0) {
-    return static_cast<std::uint64_t>((*value)->get<std::int64_t>());
-  }
   return std::unexpected(
       shell::argument_error(command, key, "expected a non-negative integer within 64 bits"));
 }

@@ -37,7 +37,9 @@ Status start_up(shell::App& mutable_app, ProgramState& state) {
 
   if (auto built = build_windows(app); !built) return built;
 
-  focus::Focus loaded = focus::load(config_dir(app));
+  // Without a usable folder the record starts as the default one; saves report why.
+  const auto directory = config_dir(app);
+  focus::Focus loaded = directory ? focus::load(*directory) : focus::Focus{};
   make_focus_service(app, state, loaded);
 
   if (auto item = tray::build(app, loaded); !item) return std::unexpected(item.error());

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "focus/json.h"
 
@@ -24,6 +25,8 @@ class FileDescriptor {
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -49,13 +52,15 @@ bool sync_failed(int fd) {
   return ::fsync(fd) != 0 && errno != EINVAL;
 }
 
-// The whole content of a regular file, or nothing.
+// The whole content of a regular file of at most max_file_size bytes, or nothing. A larger
+// file is not read at all.
 std::optional<std::string> read_regular_file(const fs::path& path) {
   // Non-blocking so that a FIFO in the file's place cannot hang the caller.
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.valid()) return std::nullopt;
   struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (status.st_size > static_cast<off_t>(max_file_size)) return std::nullopt;
   std::string content;
   char buffer[16384];
   for (;;) {
@@ -66,6 +71,8 @@ std::optional<std::string> read_regular_file(const fs::path& path) {
       return std::nullopt;
     }
     content.append(buffer, static_cast<std::size_t>(count));
+    // It grew while being read.
+    if (content.size() > max_file_size) return std::nullopt;
   }
 }
 
@@ -81,14 +88,60 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-Status write_durably(const fs::path& path, std::string_view bytes) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file.valid()) return failure("cannot create", path, errno);
-  if (!write_all(file.get(), bytes)) return failure("cannot write", path, errno);
+// A file that is new for sure: unnamed (O_TMPFILE) where the file system has that, so a
+// crash leaves nothing behind; otherwise under a fresh unique name. Either way an existing
+// file or link is never opened, let alone followed or overwritten.
+struct TemporaryFile {
+  FileDescriptor file;
+  std::optional<fs::path> name;
+};
+
+constexpr std::string_view temporary_prefix = "focus.json.tmp-";
+
+Result<TemporaryFile> create_temporary(const fs::path& directory) {
+  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed >= 0) return TemporaryFile{FileDescriptor(unnamed), std::nullopt};
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    return failure("cannot create a file in", directory, errno);
+  std::string pattern = (directory / temporary_prefix).string() + "XXXXXX";
+  const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (named < 0) return failure("cannot create a file in", directory, errno);
+  // mkostemp makes the file 0600; give it the usual mode, narrowed by the umask.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(named, 0666 & ~mask);
+  return TemporaryFile{FileDescriptor(named), fs::path(pattern)};
+}
+
+Status write_durably(int fd, const fs::path& directory, std::string_view bytes) {
+  if (!write_all(fd, bytes)) return failure("cannot write a file in", directory, errno);
   // On stable storage before the rename, so a crash never leaves a renamed empty file.
-  if (sync_failed(file.get())) return failure("cannot flush", path, errno);
-  if (file.close() != 0) return failure("cannot close", path, errno);
+  if (sync_failed(fd)) return failure("cannot flush a file in", directory, errno);
   return {};
+}
+
+// An unnamed file gets a fresh unique name of its own, made in one step that fails rather
+// than replace anything, so that a rename can then put it in place.
+Result<fs::path> name_temporary(int fd, const fs::path& directory) {
+  const std::string open_file = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path name = directory / (std::string(temporary_prefix) + std::to_string(::getpid()) +
+                                       "-" + std::to_string(attempt));
+    if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return name;
+    if (errno != EEXIST) return failure("cannot name the new file", name, errno);
+  }
+  return fail("cannot name the new file in " + directory.string() + ": every name is taken");
+}
+
+// Temporary files a crash left behind, which no later save would ever use.
+void remove_stale_temporaries(const fs::path& directory, const fs::path& keep) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(temporary_prefix) && entry.path() != keep && !entry.is_symlink(error))
+      fs::remove(entry.path(), error);
+  }
 }
 
 // Makes the rename itself survive a power cut.
@@ -113,15 +166,29 @@ Result<Saved> save(const fs::path& directory, const Focus& focus) {
   fs::create_directories(directory, error);
   if (error) return fail("cannot create directory " + directory.string() + ": " + error.message());
 
-  const fs::path target = directory / file_name;
-  fs::path temporary = target;
-  temporary.replace_extension("json.tmp");
-
-  if (Status written = write_durably(temporary, to_file_json(focus)); !written)
+  auto temporary = create_temporary(directory);
+  if (!temporary) return std::unexpected(temporary.error());
+  if (Status written = write_durably(temporary->file.get(), directory, to_file_json(focus));
+      !written) {
+    if (temporary->name) ::unlink(temporary->name->c_str());
     return std::unexpected(written.error());
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    return failure("cannot rename " + temporary.string() + " to", target, errno);
   }
+  if (!temporary->name) {
+    auto named = name_temporary(temporary->file.get(), directory);
+    if (!named) return std::unexpected(named.error());
+    temporary->name = *named;
+  }
+  if (temporary->file.close() != 0) {
+    ::unlink(temporary->name->c_str());
+    return failure("cannot close", *temporary->name, errno);
+  }
+  const fs::path target = directory / file_name;
+  if (::rename(temporary->name->c_str(), target.c_str()) != 0) {
+    const int reason = errno;
+    ::unlink(temporary->name->c_str());
+    return failure("cannot rename " + temporary->name->string() + " to", target, reason);
+  }
+  remove_stale_temporaries(directory, target);
   Saved saved;
   if (Status synced = sync_directory(directory); !synced) saved.warning = synced.error().message;
   return saved;

@@ -1,6 +1,7 @@
 // The focus file: `focus.json` in the configuration directory.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,9 +12,11 @@
 namespace quillora::focus {
 
 inline constexpr const char* file_name = "focus.json";
+// A file larger than this is not a focus file; it is not even read.
+inline constexpr std::size_t max_file_size = 1024 * 1024;
 
-// Never fails: a missing, unreadable, non-regular or malformed file gives the default
-// record and is left as it is.
+// Never fails: a missing, unreadable, non-regular, oversized or malformed file gives the
+// default record and is left as it is.
 Focus load(const std::filesystem::path& directory);
 // A save that replaced the file. `warning` says when the directory could not be flushed
 // afterwards: the new file stands, but a power cut might still bring the old one back.
@@ -21,10 +24,12 @@ struct Saved {
   std::optional<std::string> warning;
 };
 
-// Creates the directory, writes `focus.json.tmp`, flushes it to disk, renames it over
+// Creates the directory, writes a new file (unnamed until it is complete where the file
+// system allows, never at an existing path), flushes it to disk, renames it over
 // `focus.json` and flushes the directory, so a crash leaves the old or the new file
-// whole. Fails with the first failing step up to the rename, whose outcome is the save's.
-// Not safe to run concurrently for the same directory: callers serialise saves.
+// whole and no temporary file behind. Fails with the first failing step up to the rename,
+// whose outcome is the save's. Not safe to run concurrently for the same directory:
+// callers serialise saves.
 Result<Saved> save(const std::filesystem::path& directory, const Focus& focus);
 
 }  // namespace quillora::focus

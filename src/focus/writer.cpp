@@ -41,7 +41,9 @@ void FileWriter::run() {
     if (!pending_) return;  // stopping, and nothing left to write
     const Copy copy = *std::exchange(pending_, std::nullopt);
     lock.unlock();
-    const auto saved = save(directory_(), copy.focus);
+    const auto directory = directory_();
+    const auto saved = directory ? save(*directory, copy.focus)
+                                 : Result<Saved>(std::unexpected(directory.error()));
     lock.lock();
     // The change lives on in memory and in the tray; the next one writes the whole record
     // again. The user hears of a failure once, not at every change.

@@ -13,14 +13,15 @@
 #include <string>
 #include <thread>
 
+#include "base/error.h"
 #include "focus/service.h"
 
 namespace quillora::focus {
 
 class FileWriter {
  public:
-  // Where the file goes, asked afresh for every save.
-  using Directory = std::function<std::filesystem::path()>;
+  // Where the file goes, asked afresh for every save; an error fails that save.
+  using Directory = std::function<Result<std::filesystem::path>()>;
   // Receives one line for each distinct failure, and for each distinct warning.
   using Report = std::function<void(const std::string& line)>;
 

@@ -1,5 +1,7 @@
 #include "tray/menu.h"
 
+#include "tray/texts.h"
+
 #include <string>
 
 namespace quillora::tray {
@@ -41,7 +43,7 @@ std::vector<shell::MenuItem> menu_items(const focus::Focus& focus) {
     for (std::size_t index = 0; index < focus.areas.size(); ++index) {
       // The id carries the index, so two areas of the same name stay apart.
       items.push_back(check(std::string(area_id_prefix) + std::to_string(index),
-                            focus.areas[index].name, true, index == focus.current));
+                            shown_name(focus.areas[index].name), true, index == focus.current));
     }
   }
   items.push_back(separator());

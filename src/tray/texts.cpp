@@ -1,5 +1,6 @@
 #include "tray/texts.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "text/unicode.h"
@@ -27,9 +28,16 @@ std::string_view shorten(std::string_view prefix) {
 
 }  // namespace
 
+std::string shown_name(std::string_view name) {
+  std::string shown(name);
+  // U+0000 is the byte 0 in UTF-8, and no other character's encoding holds that byte.
+  std::erase(shown, '\0');
+  return shown;
+}
+
 std::optional<std::string> title_for(const focus::Focus& focus) {
   if (focus.current >= focus.areas.size()) return std::nullopt;
-  const std::string& name = focus.areas[focus.current].name;
+  const std::string name = shown_name(focus.areas[focus.current].name);
   if (text::count_code_points(name) <= longest_whole_title) return name;
   std::string title(shorten(text::cut_code_points(name, longest_whole_title)));
   title += ellipsis;
@@ -42,7 +50,7 @@ std::string tooltip_for(const focus::Focus& focus) {
   for (std::size_t index = 0; index < focus.areas.size(); ++index) {
     tooltip += '\n';
     tooltip += index == focus.current ? current_marker : other_indent;
-    tooltip += focus.areas[index].name;
+    tooltip += shown_name(focus.areas[index].name);
   }
   return tooltip;
 }

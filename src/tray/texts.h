@@ -9,6 +9,10 @@
 
 namespace quillora::tray {
 
+// A name as the tray shows it: without U+0000, which would end the text early wherever it
+// travels as a C string (D-Bus, GTK), losing everything after it.
+std::string shown_name(std::string_view name);
+
 // Shown by the caller whenever `title_for` gives no title.
 inline constexpr std::string_view fallback_title = "Set focus";
 

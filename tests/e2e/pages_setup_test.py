@@ -321,13 +321,13 @@ class Failures(unittest.TestCase):
         pump_for(0.3)
         self.assertEqual(WINDOW.js("document.querySelectorAll('#rows > li').length"), 0)
         self.assertEqual(hint(), "")
+        # Saving without rows would store an empty list: Save does nothing, Cancel closes.
         WINDOW.click("#save")
-        WINDOW.wait_js("window.__standIn.calls.length === 3")
-        self.assertEqual(commands(), ["get_focus", "set_focus_areas", "close_setup"])
-        self.assertEqual(saved_names(), [[]])
+        pump_for(0.3)
+        self.assertEqual(commands(), ["get_focus"])
         WINDOW.click("#cancel")
-        WINDOW.wait_js("window.__standIn.calls.length === 4")
-        self.assertEqual(commands()[3], "close_setup")
+        WINDOW.wait_js("window.__standIn.calls.length === 2")
+        self.assertEqual(commands(), ["get_focus", "close_setup"])
 
     def test_set_focus_areas_failing_keeps_the_window_open(self):
         open_page(fail=["set_focus_areas"])
@@ -372,6 +372,9 @@ class Failures(unittest.TestCase):
         pump_for(0.2)
         self.assertEqual(WINDOW.js("document.querySelectorAll('#rows > li').length"), 0)
         self.assertEqual(hint(), "")
+        WINDOW.click("#save")  # nothing to save yet
+        pump_for(0.2)
+        self.assertEqual(commands(), ["get_focus"])
         WINDOW.run("window.__standIn.held.get_focus.resolve()")
         wait_ready()
         self.assertEqual(WINDOW.js("document.querySelectorAll('#rows > li').length"), 5)

@@ -26,7 +26,7 @@ struct Started {
     program.shell().clear_log();
   }
   Result<json> call(std::string name, std::string_view args = "{}") {
-    return program.shell().call("setup", std::move(name), json::parse(args));
+    return program.shell().call_with_text("setup", std::move(name), args);
   }
   // Nothing was saved and the tray item was left alone.
   void expect_untouched() {
@@ -69,6 +69,7 @@ TEST(Commands, IllTypedOrMissingArgumentsAreRefusedAndChangeNothing) {
   };
   const Case cases[] = {
       {"select_area", R"({"index": -1})", "index"},
+      {"select_area", R"({"index": -0})", "index"},  // minus zero, as the file reads it
       {"select_area", R"({"index": "1"})", "index"},
       {"select_area", R"({"index": 1.0})", "index"},
       {"select_area", R"({"index": 1e0})", "index"},

@@ -2,6 +2,8 @@
 // in-memory shell.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -258,6 +260,58 @@ TEST(Startup, FallsBackToTheTemporaryDirectoryWithoutAConfigurationDirectory) {
   std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\"rotate\": false"), std::string::npos) << text;
   ::unsetenv("TMPDIR");
+}
+
+TEST(Startup, TheTemporaryFallbackIsMadePrivateAndOneNotOfThisUsersOwnIsRefused) {
+  ProgramHarness program;
+  const auto temporary = program.root() / "tmp";
+  const auto fallback = temporary / "quillora-desktop";
+  std::filesystem::create_directories(temporary);
+  ::setenv("TMPDIR", temporary.c_str(), 1);
+  program.shell().inject_failure("app_config_dir");
+  {
+    // Missing: made with mode 0700, and used.
+    program.start();
+    program.shell().fire_menu_event("rotate");
+    program.state().writer->flush();
+    struct stat status {};
+    ASSERT_EQ(::lstat(fallback.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::exists(fallback / "focus.json"));
+  }
+  ::unsetenv("TMPDIR");
+}
+
+TEST(Startup, AFallbackFolderOfAnotherUserOrALinkIsNeverRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand a folder to another user";
+  for (const bool as_link : {false, true}) {
+    SCOPED_TRACE(as_link ? "a link" : "another user's folder");
+    ProgramHarness program;
+    const auto temporary = program.root() / "tmp";
+    const auto elsewhere = program.root() / "elsewhere";
+    std::filesystem::create_directories(temporary);
+    std::filesystem::create_directories(elsewhere);
+    { std::ofstream(elsewhere / "focus.json") << R"({"areas":[{"name":"Planted"}]})"; }
+    if (as_link) {
+      std::filesystem::create_directory_symlink(elsewhere, temporary / "quillora-desktop");
+    } else {
+      std::filesystem::rename(elsewhere, temporary / "quillora-desktop");
+      ASSERT_EQ(::chown((temporary / "quillora-desktop").c_str(), 65534, 65534), 0);
+    }
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    program.shell().inject_failure("app_config_dir");
+    program.start();
+    auto& shell = program.shell();
+    EXPECT_EQ(shell.tray("quillora-focus")->title, "Set focus") << "the planted file was read";
+    shell.call("setup", "set_focus_areas", {{"names", {"Mine"}}});
+    EXPECT_EQ(shell.tray("quillora-focus")->title, "Mine");
+    program.state().writer->flush();
+    const auto planted = as_link ? elsewhere : temporary / "quillora-desktop";
+    std::ifstream in(planted / "focus.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, R"({"areas":[{"name":"Planted"}]})") << "written into a folder not its own";
+    ::unsetenv("TMPDIR");
+  }
 }
 
 TEST(RunLoop, ClosingEveryWindowKeepsTheProcessInTheMenuBar) {

@@ -195,8 +195,14 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     main_.call([&] { request_exit(code); });
   }
   Result<std::filesystem::path> app_config_dir() override {
-    // g_get_user_config_dir honours $XDG_CONFIG_HOME and defaults to ~/.config.
-    return std::filesystem::path(g_get_user_config_dir()) / config_.identity.identifier;
+    // g_get_user_config_dir honours $XDG_CONFIG_HOME and defaults to ~/.config (the home
+    // folder from the password database when $HOME is unset). It passes a relative
+    // $XDG_CONFIG_HOME on as it is, which the XDG rules say to ignore: it would put the
+    // file wherever the app happened to be started.
+    std::filesystem::path base = g_get_user_config_dir();
+    if (!base.is_absolute()) base = std::filesystem::path(g_get_home_dir()) / ".config";
+    if (!base.is_absolute()) return fail("no absolute configuration folder");
+    return base / config_.identity.identifier;
   }
   std::optional<Image> default_window_icon() override { return config_.default_window_icon; }
 

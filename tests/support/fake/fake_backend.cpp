@@ -346,6 +346,11 @@ void FakeBackend::fire_menu_event(std::string id) {
 
 Result<nlohmann::json> FakeBackend::call(std::string_view label, std::string name,
                                          nlohmann::json args, bool local_page) {
+  return call_with_text(label, std::move(name), args.dump(), local_page);
+}
+
+Result<nlohmann::json> FakeBackend::call_with_text(std::string_view label, std::string name,
+                                                   std::string_view args, bool local_page) {
   Result<nlohmann::json> result = std::unexpected(Error{"the call was not answered"});
   on_main_thread([&] {
     shell::Config config;
@@ -361,8 +366,10 @@ Result<nlohmann::json> FakeBackend::call(std::string_view label, std::string nam
       handler = hooks_.invoke_handler;
       self = self_;
     }
-    // The page's own world: the command name and arguments as one JSON text.
-    const std::string text = nlohmann::json{{"command", name}, {"args", std::move(args)}}.dump();
+    // As the page's own world sends it: the command name and the arguments as one JSON text,
+    // the arguments exactly as the page wrote them.
+    const std::string text =
+        R"({"command":)" + nlohmann::json(name).dump() + R"(,"args":)" + std::string(args) + "}";
     const shell::CallSite site{
         .app = *self,
         .config = config,

@@ -108,6 +108,9 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   bool navigate(std::string_view label, std::string_view address, bool local_page = false);
   // The addresses handed to the system opener, in order.
   std::vector<std::string> opened() const;
+  // The same with the arguments as the page's JSON text, kept exactly as written.
+  Result<nlohmann::json> call_with_text(std::string_view label, std::string name,
+                                        std::string_view args, bool local_page = true);
   // An exit request as the shell raises it; returns whether it was held back.
   bool request_exit(std::optional<int> code);
   void minimize(std::string_view label);

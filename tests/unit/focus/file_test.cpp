@@ -91,6 +91,20 @@ TEST_F(FocusFile, NonRegularFileInItsPlaceGivesTheDefaultRecord) {
   EXPECT_EQ(load(root_ / "plain"), Focus{});
 }
 
+TEST_F(FocusFile, AFileOverOneMebibyteIsNotEvenRead) {
+  // A valid record padded with spaces: only its size can refuse it.
+  const std::string record = R"({"areas":[{"name":"A"}],"current":0,"rotate":false})";
+  const struct {
+    std::size_t size;
+    bool read;
+  } rows[] = {{max_file_size, true}, {max_file_size + 1, false}, {50u << 20, false}};
+  for (const auto& row : rows) {
+    write(root_ / file_name, record + std::string(row.size - record.size(), ' '));
+    EXPECT_EQ(load(root_).areas.size(), row.read ? 1u : 0u) << row.size;
+    EXPECT_EQ(fs::file_size(root_ / file_name), row.size) << "left as it is";
+  }
+}
+
 TEST_F(FocusFile, LoadsAStoredRecordExactlyAsWritten) {
   write(root_ / file_name,
         R"({"areas":[{"name":" one "},{"name":""},{"name":"3"},{"name":"4"},{"name":"5"},)"
@@ -115,11 +129,34 @@ TEST_F(FocusFile, SaveWritesTheFileFormAndLoadReadsItBack) {
 
 TEST_F(FocusFile, SaveReplacesTheWholeFileAndDropsUnknownKeys) {
   write(root_ / file_name, R"({"colour":"red","areas":[{"name":"old"}],"current":0})");
-  // A longer stale temporary file from an interrupted save is truncated, not appended to.
-  write(root_ / "focus.json.tmp", std::string(4096, 'z'));
   ASSERT_TRUE(save(root_, Focus{}));
   EXPECT_EQ(read(root_ / file_name),
             "{\n  \"areas\": [],\n  \"current\": 0,\n  \"rotate\": true\n}");
+  EXPECT_EQ(tree(root_), std::vector<std::string>{"focus.json"});
+}
+
+TEST_F(FocusFile, FilesAndLinksAtTemporaryNamesAreNeverFollowedOrOverwritten) {
+  // Another user's file behind a link where an older version wrote its temporary file, a
+  // plain file there, and links where this version names its new file before the rename.
+  write(root_ / "victim", "keep me");
+  fs::create_directory(root_ / "config");
+  fs::create_symlink(root_ / "victim", root_ / "config" / "focus.json.tmp");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fs::create_symlink(root_ / "victim", root_ / "config" /
+                                             ("focus.json.tmp-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(attempt)));
+  }
+  const Focus focus = record({"A"}, 0, true);
+  ASSERT_TRUE(save(root_ / "config", focus));
+  EXPECT_EQ(load(root_ / "config"), focus);
+  EXPECT_EQ(read(root_ / "victim"), "keep me");
+  EXPECT_TRUE(fs::is_symlink(root_ / "config" / "focus.json.tmp"));
+}
+
+TEST_F(FocusFile, TemporaryFilesLeftByACrashAreRemovedByTheNextSave) {
+  write(root_ / "focus.json.tmp-123-0", "half a rec");
+  write(root_ / "focus.json.tmp-456-7", "");
+  ASSERT_TRUE(save(root_, Focus{}));
   EXPECT_EQ(tree(root_), std::vector<std::string>{"focus.json"});
 }
 
@@ -146,16 +183,6 @@ TEST_F(FocusFile, PlainFileInPlaceOfTheDirectoryFailsAndWritesNothing) {
   }
   EXPECT_EQ(read(root_ / "plain"), "keep me");
   EXPECT_EQ(tree(root_), std::vector<std::string>{"plain"});
-}
-
-TEST_F(FocusFile, FailureToWriteTheTemporaryFileLeavesTheFocusFileAlone) {
-  write(root_ / file_name, "{\"rotate\":false}");
-  fs::create_directory(root_ / "focus.json.tmp");
-  const auto saved = save(root_, Focus{});
-  ASSERT_FALSE(saved);
-  EXPECT_NE(saved.error().message.find("focus.json.tmp"), std::string::npos)
-      << saved.error().message;
-  EXPECT_EQ(read(root_ / file_name), "{\"rotate\":false}");
 }
 
 TEST_F(FocusFile, FailureToRenameIsReported) {

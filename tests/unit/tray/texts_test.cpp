@@ -65,6 +65,9 @@ TEST(TitleFor, KeepsShortNamesUntouchedAndTrimsOnlyTheEndOfACut) {
   };
   const TitleCase cases[] = {
       {"empty name is an empty title, not the fallback", "", ""},
+      {"U+0000 is left out, not the rest after it", std::string("Deep\0 work", 10), "Deep work"},
+      {"U+0000 does not count toward the limit", std::string(24, 'x') + std::string(1, '\0'),
+       std::string(24, 'x')},
       {"short name keeps its spaces", "  padded  ", "  padded  "},
       {"24 characters with white space at both ends", " " + std::string(22, 'x') + "\t",
        " " + std::string(22, 'x') + "\t"},
@@ -141,6 +144,8 @@ TEST(TooltipFor, ListsEveryAreaInFullAndMarksTheCurrentOne) {
       {"current out of range: no marker", areas({"a", "b"}, 2), "My focus right now\n   a\n   b"},
       {"names in full and in stored order", areas({long_name, "", " z "}, 2),
        "My focus right now\n   " + long_name + "\n   \n\u25B8  z "},
+      {"U+0000 is left out of every line", areas({std::string("a\0b", 3), std::string(1, '\0')}, 0),
+       "My focus right now\n\u25B8 ab\n   "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tooltip_for(c.focus), c.tooltip) << c.label;

@@ -1,0 +1,89 @@
+// The focus file where the disk says no: a read-only folder and a full one.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "focus/file.h"
+#include "focus/json.h"
+#include "hostile/mounts.h"
+#include "support/fake/program_harness.h"
+
+namespace quillora {
+namespace {
+
+using fake::ProgramHarness;
+namespace fs = std::filesystem;
+
+const focus::Focus three_areas{.areas = {{"Deep work"}, {"Email"}, {"Exercise"}}, .current = 0};
+
+std::vector<std::string> entries(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(HostileDisk, AReadOnlyFolderKeepsChangesInMemoryReportsOnceAndWritesAllOnceWritable) {
+  if (!hostile::can_mount) GTEST_SKIP() << "needs root to mount";
+  ProgramHarness program;
+  const fs::path mount = program.config_dir().parent_path();
+  ASSERT_TRUE(hostile::mount_tmpfs(mount, "1m"));
+  program.write_focus(three_areas);
+  ASSERT_TRUE(hostile::remount(mount, /*read_only=*/true));
+  program.start();
+  auto& shell = program.shell();
+
+  testing::internal::CaptureStderr();
+  for (const char* area : {"area:1", "area:2", "rotate"}) {
+    shell.fire_menu_event(area);
+    program.state().writer->flush();
+  }
+  const std::string reported = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shell.tray("quillora-focus")->title, "Exercise");
+  EXPECT_EQ(program.focus_on_disk(), three_areas);
+  EXPECT_EQ(reported.find("could not be saved"), reported.rfind("could not be saved"))
+      << "reported more than once: " << reported;
+  EXPECT_NE(reported.find("could not be saved"), std::string::npos) << reported;
+
+  ASSERT_TRUE(hostile::remount(mount, /*read_only=*/false));
+  shell.fire_menu_event("area:1");
+  focus::Focus expected = three_areas;
+  expected.current = 1;
+  expected.rotate = false;
+  EXPECT_TRUE(program.saved(expected)) << "the whole record, earlier changes included";
+}
+
+TEST(HostileDisk, AFullDiskLeavesTheOldFileWholeAndNothingBehind) {
+  if (!hostile::can_mount) GTEST_SKIP() << "needs root to mount";
+  const fs::path root = fs::temp_directory_path() / ("quillora-full-" + std::to_string(::getpid()));
+  ASSERT_TRUE(hostile::mount_tmpfs(root, "64k"));
+  ASSERT_TRUE(focus::save(root, three_areas));
+  {
+    // Everything else the file system has goes to a filler file.
+    std::ofstream filler(root / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+           filler.flush()) {
+    }
+  }
+  focus::Focus changed = three_areas;
+  changed.areas.push_back({std::string(2000, 'n')});
+  const auto saved = focus::save(root, changed);
+  ASSERT_FALSE(saved) << "the disk was not full";
+  EXPECT_EQ(focus::load(root), three_areas);
+  std::vector<std::string> left = entries(root);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"filler", "focus.json"}));
+  ::umount(root.c_str());
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace quillora
