@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the whole suite, then the unit
+# and program tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the program
+# tests under ThreadSanitizer. Arguments go to the first ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
 cmake --preset default
 cmake --build --preset default
 ctest --preset default "$@"
+
+# The sanitizer builds make only what their tests need.
+cmake --preset asan
+cmake --build --preset asan --target text_test focus_test url_test shell_test \
+  program_unit_test program_test hostile_test web_address_test shell_gtk_test
+ctest --preset asan
+
+cmake --preset tsan
+cmake --build --preset tsan --target program_test hostile_test
+ctest --preset tsan

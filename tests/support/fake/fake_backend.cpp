@@ -1,6 +1,7 @@
 #include "support/fake/fake_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/dispatch.h"
 #include "shell/invoke.h"
@@ -281,7 +282,10 @@ int FakeBackend::run(const shell::App& self, shell::RunEventHandler on_run_event
     }
     changed_.notify_all();
   }
-  if (!started) return 1;  // the shell's failure path
+  if (!started) {
+    end_of_program();
+    return 1;  // the shell's failure path
+  }
 
   for (;;) {
     std::function<void()> task;
@@ -294,11 +298,39 @@ int FakeBackend::run(const shell::App& self, shell::RunEventHandler on_run_event
     }
     task();
   }
+  {
+    Lock lock(mutex_);
+    loop_running_ = false;
+    loop_ended_ = true;
+    changed_.notify_all();
+  }
+  end_of_program();
   Lock lock(mutex_);
-  loop_running_ = false;
-  loop_ended_ = true;
-  changed_.notify_all();
   return exit_code_.value_or(0);
+}
+
+void FakeBackend::end_of_program() {
+  // The program is gone: its handlers and timers refer to its state, and the handle to this
+  // backend would keep the backend alive for ever.
+  std::optional<shell::App> self;
+  shell::Hooks hooks;
+  std::map<std::string, std::vector<shell::WindowEventHandler>, std::less<>> handlers;
+  std::vector<Timer> timers;
+  std::deque<std::function<void()>> tasks;
+  {
+    Lock lock(mutex_);
+    self.swap(self_);
+    hooks = std::exchange(hooks_, {});
+    handlers.swap(window_handlers_);
+    timers.swap(timers_);
+    tasks.swap(tasks_);
+    for (auto& [label, state] : windows_) {
+      state.options.navigation_rule = {};
+      state.options.open_request_handler = {};
+      state.options.unreachable_page = {};
+    }
+  }
+  // Destroyed here, outside the lock.
 }
 
 // --- The user's and the pages' part ------------------------------------------------

@@ -161,6 +161,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   bool on_main_thread_now() const;
   void post(std::function<void()> task);
   void handle_exit_request(std::optional<int> code);
+  void end_of_program();
   WindowState* find_window(const Lock& lock, std::string_view label);
 
   mutable std::mutex mutex_;
