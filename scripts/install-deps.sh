@@ -7,6 +7,9 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format
+  # the fuzz targets: clang 14 cannot build the project (libstdc++ 12's <expected> needs
+  # newer concepts support than it has)
+  clang-16 libclang-rt-16-dev
   # libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev libcairo2-dev libgdk-pixbuf-2.0-dev

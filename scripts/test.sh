@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite, then the unit
 # and program tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the program
-# tests under ThreadSanitizer. Arguments go to the first ctest run.
+# tests under ThreadSanitizer, and every fuzz target for a few seconds over its corpus.
+# Arguments go to the first ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,7 @@ ctest --preset asan
 cmake --preset tsan
 cmake --build --preset tsan --target program_test hostile_test
 ctest --preset tsan
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+tests/fuzz/run.sh build/fuzz 10

@@ -97,6 +97,8 @@ struct TemporaryFile {
 };
 
 constexpr std::string_view temporary_prefix = "focus.json.tmp-";
+// Where versions before 0.4 wrote their temporary file; a crash could leave one there.
+constexpr std::string_view legacy_temporary = "focus.json.tmp";
 
 Result<TemporaryFile> create_temporary(const fs::path& directory) {
   const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -139,7 +141,8 @@ void remove_stale_temporaries(const fs::path& directory, const fs::path& keep) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(directory, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(temporary_prefix) && entry.path() != keep && !entry.is_symlink(error))
+    const bool temporary = name.starts_with(temporary_prefix) || name == legacy_temporary;
+    if (temporary && entry.path() != keep && !entry.is_symlink(error))
       fs::remove(entry.path(), error);
   }
 }

@@ -156,6 +156,7 @@ TEST_F(FocusFile, FilesAndLinksAtTemporaryNamesAreNeverFollowedOrOverwritten) {
 TEST_F(FocusFile, TemporaryFilesLeftByACrashAreRemovedByTheNextSave) {
   write(root_ / "focus.json.tmp-123-0", "half a rec");
   write(root_ / "focus.json.tmp-456-7", "");
+  write(root_ / "focus.json.tmp", "{\"areas\":[");  // the fixed name older versions used
   ASSERT_TRUE(save(root_, Focus{}));
   EXPECT_EQ(tree(root_), std::vector<std::string>{"focus.json"});
 }
