@@ -87,6 +87,8 @@ class WebApp:
         self.cookies = []  # (host, path, Cookie header or None) of page loads
         self.set_cookies = {}  # (host, path) -> a Set-Cookie header sent with that page
         self.overrides = {}  # path -> page bytes served there instead of the runner
+        self.delays = {}  # path -> seconds its page is held back before it is sent
+        self.timeline = []  # ("requested" or "sent", path) of page loads on 127.0.0.1
         self.servers = []
         for host in hosts:
             server = http.server.ThreadingHTTPServer((host, PORT), self._handler())
@@ -134,10 +136,15 @@ class WebApp:
                     app.host_requests.append((host, url.path))
                     if host == "127.0.0.1":
                         app.requests.append(url.path)
+                        app.timeline.append(("requested", url.path))
                     app.cookies.append((host, url.path, self.headers.get("Cookie")))
                     cookie = app.set_cookies.get((host, url.path))
                 page = app.overrides.get(url.path, app.page)
+                time.sleep(app.delays.get(url.path, 0))
                 self._send(200, page, "text/html; charset=utf-8", cookie)
+                if host == "127.0.0.1":
+                    with app.lock:
+                        app.timeline.append(("sent", url.path))
 
             def do_POST(self):
                 url = urllib.parse.urlsplit(self.path)

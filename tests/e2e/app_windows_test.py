@@ -18,6 +18,19 @@ class FirstStart(AppTestCase, unittest.TestCase):
         self.assertEqual(focus, [], "only main and setup are on screen")
 
 
+class LoadingOrder(AppTestCase, unittest.TestCase):
+    def test_the_hidden_overlay_loads_after_the_page_on_screen(self):
+        # main's page answers slowly; the overlay must not compete with it meanwhile.
+        self.web.delays["/today"] = 3.0
+        self.start_app(record=focus_record(["Write"]))
+        self.web.wait_loaded("/overlay/focus")
+        with self.web.lock:
+            timeline = list(self.web.timeline)
+        # The overlay asked for its page only once main's had arrived.
+        self.assertLess(timeline.index(("sent", "/today")),
+                        timeline.index(("requested", "/overlay/focus")), timeline)
+
+
 SETUP_PAGE_BACKGROUND = (0xF7, 0xF6, 0xF3)
 
 

@@ -277,6 +277,9 @@ class Keys(unittest.TestCase):
         open_page()
         wait_ready()
         WINDOW.type("abcdefghijklmnopqrstuvwxyz0123456789")
+        # Keys reach the web process after xdotool ends; a busy machine delays them.
+        WINDOW.wait_js("document.querySelector('#rows input').value.length >= 32")
+        pump_for(0.5)
         self.assertEqual(values()[0], "abcdefghijklmnopqrstuvwxyz012345")
 
     def test_a_longer_stored_name_is_shown_whole_and_sent_whole(self):

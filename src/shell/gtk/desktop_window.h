@@ -46,6 +46,8 @@ struct WindowServices {
       on_page_call;
   // A close request that no handler prevented.
   std::function<void(DesktopWindow&)> on_close;
+  // The window's first page finished loading, or failed to.
+  std::function<void(DesktopWindow&)> on_first_page_done;
 };
 
 class DesktopWindow {
@@ -66,6 +68,11 @@ class DesktopWindow {
   // Raises a close request as the title bar's close button does.
   void request_close();
 
+  // Starts loading the window's page unless it has started already. A window made visible
+  // loads at once; a hidden one when this is called or when it is first shown.
+  void load_page();
+  bool page_requested() const { return page_requested_; }
+
   // The size of the web view, in logical pixels.
   Size inner_size() const;
 
@@ -81,6 +88,8 @@ class DesktopWindow {
 
   void set_title_bar_colour(std::string_view colour);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_load_progress(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_show(GtkWidget*, gpointer self);
   static void on_page_background(GObject* view, GAsyncResult* result, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
@@ -102,6 +111,8 @@ class DesktopWindow {
   std::optional<GdkRectangle> last_size_;
   std::unique_ptr<PageNavigation> navigation_;
   std::unique_ptr<DragRegion> drag_region_;
+  bool page_requested_ = false;
+  bool first_page_done_ = false;
 };
 
 }  // namespace quillora::shell::gtk

@@ -320,6 +320,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       std::fprintf(stderr, "quillora-desktop: %s\n", limits->c_str());
     RunEvent ready{RunEvent::Kind::ready, std::nullopt};
     if (on_run_event_) on_run_event_(*self_, ready);
+    // With nothing on screen there is nothing to wait for.
+    if (std::ranges::none_of(windows_, [](const auto& w) { return w->page_requested(); }))
+      load_hidden_pages();
   }
 
   Status start() {
@@ -407,8 +410,16 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       handle_page_call(window, std::move(message), reply, context);
     };
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
+    services.on_first_page_done = [this](DesktopWindow&) { load_hidden_pages(); };
     windows_.push_back(DesktopWindow::create(std::move(options), std::move(services)));
     return {};
+  }
+
+  // Hidden windows load once a first page is done, so the window the user sees starts
+  // sooner; each loads earlier if it is shown first.
+  void load_hidden_pages() {
+    for (const auto& window : windows_)
+      window->load_page();
   }
 
   // A close request went through: the window goes, and with the last one the
