@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite, then the unit
 # and program tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the program
-# tests under ThreadSanitizer, and every fuzz target for a few seconds over its corpus.
+# tests under ThreadSanitizer, a short crash-consistency soak, and every fuzz target for a
+# few seconds over its corpus.
 # Arguments go to the first ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,10 @@ scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default "$@"
+
+# The app killed at random moments, 30 times: the focus file stays whole and current.
+tests/support/desktop-session -- /usr/bin/python3 tests/soak/kill_soak.py \
+  --app build/default/tests/e2e/quillora-desktop-e2e --kills 30
 
 # The sanitizer builds make only what their tests need.
 cmake --preset asan

@@ -22,7 +22,8 @@ std::string navigation_filter_rules(const url::Url& start);
 // `host` as a content-rule regular expression matching exactly that text.
 std::string escape_for_rule(std::string_view host);
 
-// Compiles `rules` into `store` under `identifier` and adds the result to `content`; then
+// Adds the filter made of `rules` to `content`: the one compiled into `store` under
+// `identifier` and the rules' digest by an earlier start, or else a newly compiled one; then
 // calls `done` with an empty text, or with why the filter could not be made (the window
 // then relies on checking responses, after a request has gone out).
 void install_navigation_filter(WebKitUserContentFilterStore* store,

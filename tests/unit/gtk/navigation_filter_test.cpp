@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -254,6 +256,47 @@ TEST_F(NavigationFilterCompile, InstallationReportsSuccessAndFailure) {
   run_until(bad.done);
   ASSERT_TRUE(bad.done);
   EXPECT_NE(bad.why, "");
+}
+
+// A start loads the filter an earlier start compiled for the same rules instead of compiling
+// it again (the window's first page waits for it); other rules get a filter of their own.
+TEST_F(NavigationFilterCompile, ALaterStartLoadsTheFilterCompiledForTheSameRules) {
+  namespace fs = std::filesystem;
+  auto content = adopt(webkit_user_content_manager_new());
+  const auto install = [&](const char* start) {
+    bool done = false;
+    std::string why;
+    install_navigation_filter(store_.get(), content.get(), "main",
+                              navigation_filter_rules(parsed(start)), [&](std::string answer) {
+                                done = true;
+                                why = std::move(answer);
+                              });
+    run_until(done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(why, "");
+  };
+  const auto files = [&] {
+    std::map<std::string, fs::file_time_type> found;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      found[entry.path().filename().string()] = fs::last_write_time(entry.path());
+    return found;
+  };
+
+  install("https://app.quillora.test/today");
+  auto compiled = files();
+  ASSERT_EQ(compiled.size(), 1U);
+  // Dated far back, so a file written again would show.
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  fs::last_write_time(fs::path(dir_) / compiled.begin()->first, long_ago);
+  compiled = files();
+
+  // A new store, as the next start makes.
+  store_ = adopt(webkit_user_content_filter_store_new(dir_.c_str()));
+  install("https://app.quillora.test/today");
+  EXPECT_EQ(files(), compiled);
+
+  install("https://elsewhere.quillora.test/today");
+  EXPECT_EQ(files().size(), 2U);
 }
 
 }  // namespace
