@@ -51,6 +51,10 @@ TEST(TitleFor, ShortensLongNamesAsTheWorkedExamplesShow) {
        "\xC3\x89"
        "crire le rapport\u2026"},
       {greek, greek},
+      // 25 code points ending in the ellipsis itself: shortened all the same, and the result
+      // happens to be the name (found by fuzzing, where it first looked like no shortening).
+      {"Elevenchars mo-Rmre-word\u2026", "Elevenchars mo-Rmre-word\u2026"},
+      {"Supercalifragilisticexp\u2026!", "Supercalifragilisticexp\u2026\u2026"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(title_of(c.name), c.title) << c.name;
