@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run and test.
+# Installs every Debian package the project needs to build, run and test; with --bench also
+# what the benchmarks compare the app with (Chromium's app window).
 # A warm machine skips apt entirely, so repeated runs cost a second. Recommended
 # packages come along: the web engine needs them for TLS, media and fonts.
 set -euo pipefail
@@ -20,6 +21,9 @@ packages=(
   # a real tray host (StatusNotifierItem) for the tray tests
   xfce4-panel xfconf
 )
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(chromium)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
