@@ -657,9 +657,9 @@ order that changes each round, and each figure is the median over the rounds.
   process shares.
 - **idle CPU**: CPU time of the whole process tree over a minute at rest (from 10 s after
   the PSS reading, as the first seconds still carry start-up work); for the app once with
-  the focus overlay hidden and once, 10 s after showing it from the tray menu, shown. The overlay's
-  placement is applied again every 2 s, so each launch's (shown − hidden) ÷ 30 is the cost
-  of one tick (their median is given).
+  the focus overlay hidden and once with it shown from the tray menu (from 10 s after
+  showing it). The overlay's placement is applied again every 2 s, so each launch's
+  (shown − hidden) ÷ 30 is the cost of one tick (their median is given).
 - **binary**: the executable's size, and that of a stripped copy.
 
 Run inside a private desktop session (about 7 minutes a round, 9 with `--app-before`):
@@ -757,7 +757,7 @@ def plot(runs):
                    f'text-anchor="end">{html.escape(label.split(" (")[0])}</text>')
         if target:
             out.append(f'<line x1="{x(target):.1f}" y1="{y0 - 2}" x2="{x(target):.1f}" '
-                       f'y2="{y0 + len(bars) * bar + 2}" stroke="#cc0000" '
+                       f'y2="{y0 + len(bars) * bar + 2}" stroke="black" '
                        f'stroke-dasharray="4 3"/>')
         for number, (section_label, name) in enumerate(bars):
             run = next(r for r in runs if r["label"] == section_label)
@@ -841,7 +841,8 @@ def main():
     notes = (f"{began:%Y-%m-%d %H:%M} UTC, {arguments.rounds} rounds, {took:.0f} minutes; "
              f"{built_from}; "
              f"{machine()}; homes {'fresh for every launch' if arguments.cold else 'one per program, warmed by one start'}; "
-             f"idle windows {arguments.idle:.0f} s; PSS {arguments.rest:.0f} s after load; "
+             f"idle windows {arguments.idle:.0f} s from {arguments.settle:.0f} s after the PSS "
+             f"reading; PSS {arguments.rest:.0f} s after load; "
              f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after; "
              f"{min(outsiders, default=0)}–{max(outsiders, default=0)} other processes "
              "mapped WebKitGTK during the PSS readings"
