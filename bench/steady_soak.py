@@ -68,6 +68,7 @@ os.environ["QUILLORA_E2E_PORT"] = str(arguments.port)
 from gi.repository import Gio, GLib  # noqa: E402
 
 import app_harness  # noqa: E402
+import main_loop  # noqa: E402
 from sni_support import (ITEM_INTERFACE, MENU_INTERFACE, ItemClient,  # noqa: E402
                          StandInWatcher, pump_until, session_connection)
 
@@ -85,22 +86,7 @@ class CouldNotRun(Exception):
 
 
 def wait_until(predicate, timeout=TIMEOUT, what="condition", tick_ms=50):
-    """Runs the main context until predicate() gives a true value, blocking between
-    events rather than sleeping in a poll, so that ~100,000 signals are taken as they
-    come; the wake-up source bounds each wait and lets the predicate see the clock."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + timeout
-    waker = GLib.timeout_add(tick_ms, lambda: True)
-    try:
-        while True:
-            value = predicate()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise CouldNotRun(f"timed out after {timeout:.0f} s waiting for {what}")
-            context.iteration(True)
-    finally:
-        GLib.source_remove(waker)
+    return main_loop.wait_until(predicate, timeout, what, tick_ms)
 
 
 def rest(seconds):
@@ -480,7 +466,7 @@ def main():
 if __name__ == "__main__":
     try:
         sys.exit(main())
-    except CouldNotRun as error:
+    except (CouldNotRun, TimeoutError) as error:
         print(f"steady_soak: could not run: {error}", file=sys.stderr)
         sys.exit(2)
     except Exception:  # noqa: BLE001 - status 1 is kept for a missed bar

@@ -37,29 +37,11 @@ os.environ["QUILLORA_E2E_PORT"] = str(arguments.port)
 from gi.repository import Gio, GLib  # noqa: E402
 
 import app_harness  # noqa: E402
+from main_loop import wait_until  # noqa: E402
 from sni_support import ItemClient, StandInWatcher, pump_until, session_connection  # noqa: E402
 
 NAMES = ["Deep work", "Email", "Exercise"]
 TIMEOUT = 10.0
-
-
-def wait_until(predicate, timeout=TIMEOUT, what="condition"):
-    """Runs the main context until predicate() gives a true value, blocking between events
-    (a short wake-up source bounds each wait), so that the time an event is seen is the
-    time it arrived, not the end of a polling sleep."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + timeout
-    waker = GLib.timeout_add(20, lambda: True)
-    try:
-        while True:
-            value = predicate()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise TimeoutError(f"timed out waiting for {what}")
-            context.iteration(True)
-    finally:
-        GLib.source_remove(waker)
 
 
 def percentile(values, fraction):
