@@ -20,6 +20,7 @@
 #include "shell/gtk/page_caller.h"
 #include "shell/gtk/placement.h"
 #include "shell/gtk/sni/status_notifier_item.h"
+#include "shell/gtk/software_rendering.h"
 #include "shell/gtk/system_opener.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
@@ -30,16 +31,6 @@ namespace {
 
 // A second start hands over to the first, which brings this window forward.
 constexpr std::string_view reactivated_window = "main";
-
-// Without a GPU render node WebKit composites in software, which costs about
-// 80 MB and several seconds of start-up CPU for nothing.
-bool has_gpu_render_node() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
-}
 
 GObjectPtr<GdkPixbuf> pixbuf_from(const Image& image) {
   if (image.width == 0 || image.height == 0 ||
@@ -75,6 +66,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     on_run_event_ = std::move(on_run_event);
     // X11 first: the overlay's EWMH hints only work there, XWayland included.
     gdk_set_allowed_backends("x11,*");
+    software_only_ = !has_gpu_render_node();
+    if (software_only_) gl_kept_out_.emplace();
     g_set_prgname(config_.identity.package_name.c_str());
     g_set_application_name(config_.identity.product_name.c_str());
 
@@ -355,7 +348,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     register_local_pages(context_.get(), pages_);
     settings_ = adopt(webkit_settings_new());
-    if (!has_gpu_render_node()) {
+    // Without a GPU render node WebKit would composite in software, which costs about
+    // 80 MB and several seconds of start-up CPU for nothing.
+    if (software_only_) {
       webkit_settings_set_hardware_acceleration_policy(settings_.get(),
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
@@ -412,6 +407,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
     services.on_first_page_done = [this](DesktopWindow&) { load_hidden_pages(); };
     windows_.push_back(DesktopWindow::create(std::move(options), std::move(services)));
+    gl_kept_out_.reset();
     return {};
   }
 
@@ -490,6 +486,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   GObjectPtr<WebKitUserContentFilterStore> filter_store_;
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
+  bool software_only_ = false;
+  std::optional<GlKeptOutOfThisProcess> gl_kept_out_;
   bool started_ = false;
   int exit_code_ = 0;
 };
