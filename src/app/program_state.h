@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "focus/service.h"
@@ -24,6 +25,8 @@ struct ProgramState {
   StartupOptions options;
   // The overlay's stay-on-top setting: on at every start, never saved.
   std::atomic<bool> stay_on_top{true};
+  // Counts changes of the setting, so a timer can tell whether a hidden overlay is current.
+  std::atomic<std::uint64_t> stay_on_top_changes{0};
   // Made by start-up once the record is loaded; page calls and menu events come later.
   std::unique_ptr<focus::FileWriter> writer;
   std::unique_ptr<focus::FocusService> focus;

@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 #include "app/config_dir.h"
 #include "app/stay_on_top.h"
 #include "app/window_labels.h"
@@ -61,10 +65,22 @@ Status start_up(shell::App& mutable_app, ProgramState& state) {
     // it finds, so a change in between does no harm.
     if (state.focus->rotation_due()) state.focus->change(focus::rotation_step);
   });
-  app.add_timer(state.options.stay_on_top_period, [&state](const shell::App& app) {
-    if (!state.stay_on_top.load(std::memory_order_relaxed)) return;
-    if (const auto overlay = app.get_window(overlay_label)) apply_stay_on_top(*overlay, state);
-  });
+  app.add_timer(state.options.stay_on_top_period,
+                // Shared, as the shell may call a copy of the tick.
+                [&state, current_while_hidden = std::make_shared<std::optional<std::uint64_t>>()](
+                    const shell::App& app) {
+                  if (!state.stay_on_top.load(std::memory_order_relaxed)) return;
+                  const auto overlay = app.get_window(overlay_label);
+                  if (!overlay) return;
+                  // A hidden overlay keeps its hints until it is mapped: one application
+                  // after each change of the setting is enough, and re-sending them every
+                  // tick would wake the window manager for nothing.
+                  const auto changes = state.stay_on_top_changes.load(std::memory_order_relaxed);
+                  const bool hidden = !overlay->is_visible().value_or(false);
+                  if (hidden && *current_while_hidden == changes) return;
+                  apply_stay_on_top(*overlay, state);
+                  *current_while_hidden = hidden ? std::optional(changes) : std::nullopt;
+                });
   return {};
 }
 

@@ -9,6 +9,7 @@ void apply_stay_on_top(const shell::Window& window, const ProgramState& state) {
 
 void set_stay_on_top(const shell::Window& calling_window, ProgramState& state, bool enabled) {
   state.stay_on_top.store(enabled, std::memory_order_relaxed);
+  state.stay_on_top_changes.fetch_add(1, std::memory_order_relaxed);
   apply_stay_on_top(calling_window, state);
 }
 

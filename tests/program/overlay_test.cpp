@@ -71,10 +71,18 @@ TEST(OverlayTimer, FollowsAChangeMadeInAnotherWindowWithinTwoSeconds) {
   }
 }
 
-TEST(OverlayTimer, ReappliesEveryTwoSecondsOnlyWhileTheSettingIsOn) {
+TEST(OverlayTimer, ReappliesEveryTwoSecondsWhileShownAndOnceAfterAChangeWhileHidden) {
   ProgramHarness program;
   program.start();
   auto& shell = program.shell();
+  ASSERT_FALSE(shell.window("focus")->visible);
+  shell.clear_log();
+  shell.advance(std::chrono::seconds(10));
+  EXPECT_EQ(shell.log({"set_placement"}),
+            std::vector<std::string>(1, "set_placement focus overlay"));
+
+  shell.fire_menu_event("overlay");
+  ASSERT_TRUE(shell.window("focus")->visible);
   shell.clear_log();
   shell.advance(std::chrono::seconds(10));
   EXPECT_EQ(shell.log({"set_placement"}),
@@ -89,6 +97,20 @@ TEST(OverlayTimer, ReappliesEveryTwoSecondsOnlyWhileTheSettingIsOn) {
   EXPECT_EQ(placement(shell, "focus"), Placement::overlay);
   shell.fire_window_event("focus", shell::WindowEvent{shell::WindowEventKind::moved});
   EXPECT_EQ(placement(shell, "focus"), Placement::ordinary);
+}
+
+TEST(OverlayTimer, AHiddenOverlayTurnedOffAndOnBetweenTicksGetsTheSettingBack) {
+  ProgramHarness program;
+  program.start();
+  auto& shell = program.shell();
+  shell.advance(std::chrono::seconds(4));
+  // Off from the overlay itself (applied to it at once), on again from `setup` before the
+  // next tick: the hidden overlay must not keep the ordinary placement.
+  shell.call("focus", "set_stay_on_top", {{"enabled", false}});
+  ASSERT_EQ(placement(shell, "focus"), Placement::ordinary);
+  shell.call("setup", "set_stay_on_top", {{"enabled", true}});
+  shell.advance(std::chrono::seconds(2));
+  EXPECT_EQ(placement(shell, "focus"), Placement::overlay);
 }
 
 }  // namespace
