@@ -1,4 +1,4 @@
-/* The baseline of bench/memory_pss.py and bench/compare.py: GTK windows with one
+/* The baseline of bench/compare.py: GTK windows with one
    WebKitWebView each, showing argv[1], nothing else. Options after the address:
      --never       hardware acceleration off, as the app does without a GPU render node
      --views N     N views sharing one web process (related views), only the first shown
