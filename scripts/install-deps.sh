@@ -20,6 +20,8 @@ packages=(
   icoutils icnsutils
   # a real tray host (StatusNotifierItem) for the tray tests
   xfce4-panel xfconf
+  # the Debian package and its checks
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(chromium)

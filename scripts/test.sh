@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite, then the unit
 # and program tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the program
-# tests under ThreadSanitizer, a short crash-consistency soak, and every fuzz target for a
-# few seconds over its corpus.
+# tests under ThreadSanitizer, a short crash-consistency soak, the Debian package's checks,
+# and every fuzz target for a few seconds over its corpus.
 # Arguments go to the first ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,9 @@ ctest --preset default "$@"
 # The app killed at random moments, 30 times: the focus file stays whole and current.
 tests/support/desktop-session -- /usr/bin/python3 tests/soak/kill_soak.py \
   --app build/default/tests/e2e/quillora-desktop-e2e --kills 30
+
+# The Debian package: built, unpacked and checked as lintian and the desktop's tools do.
+tests/package/check_package.sh
 
 # The sanitizer builds make only what their tests need.
 cmake --preset asan

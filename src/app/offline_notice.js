@@ -6,6 +6,8 @@
 
   // Filled in by the program as a JavaScript string literal.
   const APP_URL = "@APP_URL@";
+  // Names the machine as its owner would.
+  const COMPUTER = /^Mac/.test(navigator.platform) ? "Mac" : "computer";
 
   const STYLE = `
 :root { color-scheme: light dark }
@@ -64,7 +66,9 @@
       element(
         "p",
         {},
-        "The app reached the server but it sent nothing back. This is the service, not your Mac, " +
+        "The app reached the server but it sent nothing back. This is the service, not your " +
+          COMPUTER +
+          ", " +
           "so it is usually over in a few minutes."
       ),
       address,

@@ -64,6 +64,8 @@ Result<shell::Config> packaged_config() {
       .height = static_cast<std::uint32_t>(assets::window_icon_side),
       .rgba = {rgba.begin(), rgba.end()},
   };
+  // Desktops without a tray (stock GNOME) still reach these through the launcher entry.
+  config.launcher_actions = {"open", "edit", "overlay", "quit"};
   config.global_script_interface = true;
   config.permissions = permission_policy();
   return config;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/config_dir.h"
 #include "app/stay_on_top.h"
@@ -84,9 +85,21 @@ Status start_up(shell::App& mutable_app, ProgramState& state) {
   return {};
 }
 
-void on_run_event(const shell::App&, shell::RunEvent& event) {
+shell::Notification no_tray_notice() {
+  return {.id = "no-tray",
+          .title = "Quillora is running without a tray icon",
+          .body =
+              "This desktop shows no tray icons. Right-click Quillora in your launcher "
+              "to open it, edit your focus areas, show the focus timer or quit."};
+}
+
+void on_run_event(const shell::App& app, shell::RunEvent& event) {
   if (event.kind == shell::RunEvent::Kind::exit_requested && !event.exit_code) {
     event.prevent_exit();
+  }
+  if (event.kind == shell::RunEvent::Kind::tray_unseen) {
+    // With no tray to show it, the menu's main entries are on the launcher entry.
+    (void)app.notify(no_tray_notice());
   }
 }
 

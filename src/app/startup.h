@@ -16,4 +16,7 @@ Status start_up(shell::App& app, ProgramState& state);
 // the menu bar when its windows are gone; everything else passes.
 void on_run_event(const shell::App& app, shell::RunEvent& event);
 
+// Told once when no tray host shows the tray item.
+shell::Notification no_tray_notice();
+
 }  // namespace quillora

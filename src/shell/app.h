@@ -30,8 +30,15 @@ class App;
 // handle to itself.
 using TimerTick = std::function<void(const App&)>;
 
+struct Notification {
+  std::string id;
+  std::string title;
+  std::string body;
+};
+
 struct RunEvent {
-  enum class Kind { ready, exit_requested, exit, other };
+  // tray_unseen: at start-up no tray host will show the tray item (stock GNOME, say).
+  enum class Kind { ready, exit_requested, exit, tray_unseen, other };
   Kind kind = Kind::other;
   std::optional<int> exit_code;  // exit_requested: the code asked for, if any
   bool exit_prevented = false;
@@ -50,6 +57,8 @@ class App {
   Result<Window> create_window(WindowOptions options) const;
 
   Status set_dock_presence(DockPresence policy) const;
+  // A desktop notification with the app's name and icon; one with the same id replaces it.
+  Status notify(const Notification& notification) const;
   Status run_on_main_thread(std::function<void()> task) const;
   // Whether the calling thread is the one that runs the main loop.
   bool on_main_thread() const;

@@ -46,6 +46,7 @@ class Backend {
 
   // Application.
   virtual Status set_dock_presence(DockPresence policy) = 0;
+  virtual Status notify(const Notification& notification) = 0;
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
   virtual bool on_main_thread() = 0;
   virtual void add_timer(std::chrono::milliseconds period, TimerTick tick) = 0;

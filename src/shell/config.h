@@ -48,6 +48,9 @@ struct Config {
   std::vector<LocalPage> pages;
   std::vector<std::string> icon_files;
   std::optional<Image> default_window_icon;
+  // Menu item ids the desktop's launcher may also activate (its desktop actions, for
+  // desktops that show no tray); they reach the menu event handler like a click.
+  std::vector<std::string> launcher_actions;
   bool global_script_interface = false;
   PermissionPolicy permissions;
 };

@@ -65,6 +65,9 @@ Result<Window> App::create_window(WindowOptions options) const {
 Status App::set_dock_presence(DockPresence policy) const {
   return backend_->set_dock_presence(policy);
 }
+Status App::notify(const Notification& notification) const {
+  return backend_->notify(notification);
+}
 Status App::run_on_main_thread(std::function<void()> task) const {
   return backend_->run_on_main_thread(std::move(task));
 }

@@ -230,13 +230,13 @@ class App:
         self.env.update(env or {})
         self.process = None
 
-    def start(self):
-        self.process = self.launch()
+    def start(self, *arguments):
+        self.process = self.launch(*arguments)
         return self
 
-    def launch(self):
+    def launch(self, *arguments):
         """Starts another process of the app in this app's environment."""
-        return subprocess.Popen([APP], env=self.env, stdout=subprocess.DEVNULL,
+        return subprocess.Popen([APP, *arguments], env=self.env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE)
 
     @property
@@ -404,8 +404,8 @@ class AppTestCase:
         self.web = WebApp()
         self.addCleanup(self.web.stop)
 
-    def start_app(self, **options):
-        app = App(**options).start()
+    def start_app(self, *arguments, **options):
+        app = App(**options).start(*arguments)
         self.addCleanup(app.remove)
         self.addCleanup(app.stop)
         return app

@@ -133,7 +133,7 @@ class WhichDocumentsGetTheNotice(unittest.TestCase):
             "box": [["DIV", "box", "alert"]],
             "heading": "Quillora is not responding",
             "text": "The app reached the server but it sent nothing back. This is the service, "
-                    "not your Mac, so it is usually over in a few minutes.",
+                    "not your computer, so it is usually over in a few minutes.",
             "address": app_url(), "addressElements": 0,
             "buttons": [["ql-retry", "primary", "Try again"], ["ql-open", "", "Open in browser"]],
         })

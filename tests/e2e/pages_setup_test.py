@@ -16,7 +16,7 @@ from pages_support import Gtk, PageWindow, pump_for, set_dark
 PAGE_URI = None  # set from the command line
 WINDOW = None
 
-HINT_READY = "Return for the next \u00b7 \u2318Return to save"
+HINT_READY = "Return for the next \u00b7 Ctrl+Return to save"
 HINT_OUTSIDE = "Not running inside the app."
 EMPTY_RECORD = {"areas": [], "current": 0, "rotate": True}
 

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -341,6 +342,36 @@ TEST(RunLoop, ClosingEveryWindowKeepsTheProcessInTheMenuBar) {
   shell.fire_menu_event("open");
   EXPECT_TRUE(visible(program, "main"));
   EXPECT_EQ(shell.dock_presence(), DockPresence::shown);
+}
+
+TEST(RunLoop, WithoutATrayHostTheUserIsToldWhereTheMenuIsOnce) {
+  ProgramHarness program;
+  program.start();
+  auto& shell = program.shell();
+  shell.clear_log();
+  shell.report_tray_unseen();
+  const auto notices = shell.log({"notify"});
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices[0].starts_with("notify no-tray ")) << notices[0];
+  EXPECT_NE(notices[0].find("launcher"), std::string::npos) << notices[0];
+  EXPECT_TRUE(shell.loop_running());
+}
+
+// The launcher entry's actions are tray menu entries by id; each does what its click does.
+TEST(RunLoop, EveryLauncherActionIsAnEnabledMenuEntry) {
+  ProgramHarness program;
+  program.start();
+  auto& shell = program.shell();
+  const auto config = shell.config();
+  ASSERT_TRUE(config);
+  ASSERT_FALSE(config->launcher_actions.empty());
+  const auto tray = shell.tray("quillora-focus");
+  ASSERT_TRUE(tray);
+  for (const auto& id : config->launcher_actions) {
+    const auto item = std::ranges::find(tray->menu.items, id, &shell::MenuItem::id);
+    ASSERT_NE(item, tray->menu.items.end()) << id;
+    EXPECT_TRUE(item->enabled) << id;
+  }
 }
 
 TEST(RunLoop, AQuitRightAfterAChangeLeavesTheChangeOnDisk) {

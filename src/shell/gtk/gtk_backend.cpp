@@ -68,7 +68,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     gdk_set_allowed_backends("x11,*");
     software_only_ = !has_gpu_render_node();
     if (software_only_) gl_kept_out_.emplace();
-    g_set_prgname(config_.identity.package_name.c_str());
+    // The application id names the windows' class (X11) and app id (Wayland), so the
+    // desktop matches them to the launcher entry of the same name.
+    g_set_prgname(config_.identity.identifier.c_str());
     g_set_application_name(config_.identity.product_name.c_str());
 
     const char* id = g_application_id_is_valid(config_.identity.identifier.c_str())
@@ -78,6 +80,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // Without a session bus GApplication runs on, unshared.
     application_ = adopt(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
     connect_signal(application_.get(), "activate", on_activate, this);
+    add_launcher_actions();
+    if (auto forwarded = forward_launcher_action()) return *forwarded;
     const guint terminate = g_unix_signal_add(SIGTERM, on_termination_signal, this);
     const guint interrupt = g_unix_signal_add(SIGINT, on_termination_signal, this);
     const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
@@ -170,6 +174,18 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // itself out of them.
     return {};
   }
+  Status notify(const Notification& notification) override {
+    return main_.call([&]() -> Status {
+      if (application_ == nullptr) return fail("the application is not running yet");
+      // GIO picks the desktop's notification service and shows the app's name and icon
+      // from the launcher entry named by the application id.
+      GObjectPtr<GNotification> shown = adopt(g_notification_new(notification.title.c_str()));
+      g_notification_set_body(shown.get(), notification.body.c_str());
+      g_application_send_notification(G_APPLICATION(application_.get()), notification.id.c_str(),
+                                      shown.get());
+      return {};
+    });
+  }
   Status run_on_main_thread(std::function<void()> task) override {
     main_.post(std::move(task));
     return {};
@@ -215,9 +231,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   Status create_tray(TrayOptions options) override {
     return main_.call([&]() -> Status {
       if (trays_.contains(options.id)) return fail("tray `" + options.id + "` exists already");
-      auto item =
-          StatusNotifierItem::create(options, config_.identity.product_name,
-                                     [this](const std::string& id) { deliver_menu_event(id); });
+      auto item = StatusNotifierItem::create(
+          options, config_.identity.product_name,
+          [this](const std::string& id) { deliver_menu_event(id); },
+          [this](bool host_seen) {
+            if (!host_seen) report_tray_unseen();
+          });
       if (!item) return std::unexpected(item.error());
       trays_.emplace(options.id, std::move(*item));
       return {};
@@ -313,6 +332,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       std::fprintf(stderr, "quillora-desktop: %s\n", limits->c_str());
     RunEvent ready{RunEvent::Kind::ready, std::nullopt};
     if (on_run_event_) on_run_event_(*self_, ready);
+    if (options_.launcher_action) deliver_menu_event(*options_.launcher_action);
     // With nothing on screen there is nothing to wait for.
     if (std::ranges::none_of(windows_, [](const auto& w) { return w->page_requested(); }))
       load_hidden_pages();
@@ -437,6 +457,58 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     if (event.exit_prevented) return;
     exit_code_ = code.value_or(0);
     if (application_) g_application_quit(G_APPLICATION(application_.get()));
+  }
+
+  void report_tray_unseen() {
+    std::fprintf(stderr,
+                 "%s: no tray host is running on this desktop (no StatusNotifierItem host on "
+                 "the session bus), so the tray item is not shown; its menu's main entries are "
+                 "in the launcher entry's menu\n",
+                 config_.identity.package_name.c_str());
+    RunEvent unseen{RunEvent::Kind::tray_unseen, std::nullopt};
+    if (on_run_event_ && self_) on_run_event_(*self_, unseen);
+  }
+
+  // Each launcher action is a GAction of the application, so a second start (or the
+  // desktop) can activate it in the first over D-Bus.
+  void add_launcher_actions() {
+    for (const std::string& id : config_.launcher_actions) {
+      GSimpleAction* action = g_simple_action_new(id.c_str(), nullptr);
+      connect_signal(action, "activate", on_launcher_action, this);
+      g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(action));
+      g_object_unref(action);
+    }
+  }
+
+  static void on_launcher_action(GSimpleAction* action, GVariant*, gpointer self) {
+    auto* backend = static_cast<GtkBackend*>(self);
+    // Before start-up there is nothing to act on; the requested action runs after it.
+    if (backend->started_) backend->deliver_menu_event(g_action_get_name(G_ACTION(action)));
+  }
+
+  // With an action asked for and another instance running, sends it there; returns the
+  // exit code then, nothing when this process is to run.
+  std::optional<int> forward_launcher_action() {
+    if (!options_.launcher_action) return std::nullopt;
+    const std::string& wanted = *options_.launcher_action;
+    if (std::ranges::find(config_.launcher_actions, wanted) == config_.launcher_actions.end()) {
+      std::fprintf(stderr, "%s: unknown action `%s`\n", config_.identity.package_name.c_str(),
+                   wanted.c_str());
+      return 2;
+    }
+    GApplication* application = G_APPLICATION(application_.get());
+    GError* error = nullptr;
+    if (!g_application_register(application, nullptr, &error)) {
+      const GErrorPtr owned(error);
+      std::fprintf(stderr, "%s: %s\n", config_.identity.package_name.c_str(), error->message);
+      return 1;
+    }
+    if (!g_application_get_is_remote(application)) return std::nullopt;
+    g_action_group_activate_action(G_ACTION_GROUP(application), wanted.c_str(), nullptr);
+    // The call is queued on the bus connection; it must leave before the process ends.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(application))
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    return 0;
   }
 
   void deliver_menu_event(const std::string& id) {

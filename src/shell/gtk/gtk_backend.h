@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct GtkBackendOptions {
   std::chrono::milliseconds first_retry_delay{2000};
   // How long a page of a window's own site may take to start arriving.
   std::chrono::milliseconds load_deadline{std::chrono::seconds(30)};
+  // One of Config::launcher_actions asked for on the command line: sent to the running
+  // instance, or carried out here once started when this is the first.
+  std::optional<std::string> launcher_action;
 };
 
 // Must be called on the thread that will run the application: it becomes the

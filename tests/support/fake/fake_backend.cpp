@@ -225,6 +225,20 @@ void FakeBackend::on_main_thread(const std::function<void()>& work) {
   changed_.wait(lock, [&] { return *done || loop_ended_; });
 }
 
+void FakeBackend::report_tray_unseen() {
+  shell::RunEventHandler on_run_event;
+  std::optional<shell::App> self;
+  {
+    Lock lock(mutex_);
+    on_run_event = on_run_event_;
+    self = self_;
+  }
+  shell::RunEvent event{.kind = shell::RunEvent::Kind::tray_unseen, .exit_code = std::nullopt};
+  if (on_run_event && self) on_run_event(*self, event);
+  Lock lock(mutex_);
+  run_events_.push_back({shell::RunEvent::Kind::tray_unseen, std::nullopt, false});
+}
+
 void FakeBackend::handle_exit_request(std::optional<int> code) {
   shell::RunEventHandler on_run_event;
   std::optional<shell::App> self;
@@ -588,6 +602,13 @@ Status FakeBackend::set_dock_presence(shell::DockPresence policy) {
     return quillora::fail("activation policy failed");
   }
   dock_presence_ = policy;
+  return {};
+}
+
+Status FakeBackend::notify(const shell::Notification& notification) {
+  Lock lock(mutex_);
+  if (record(lock, "notify", notification.id, notification.title + " | " + notification.body))
+    return quillora::fail("notification failed");
   return {};
 }
 

@@ -113,6 +113,8 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
                                         std::string_view args, bool local_page = true);
   // An exit request as the shell raises it; returns whether it was held back.
   bool request_exit(std::optional<int> code);
+  // The shell's report that no tray host shows the tray item.
+  void report_tray_unseen();
   void minimize(std::string_view label);
   // Runs `work` on the main thread and waits for it, and for the tasks it posted there.
   void on_main_thread(const std::function<void()>& work);
@@ -140,6 +142,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   Status set_placement(std::string_view label, shell::Placement placement) override;
   void on_window_event(std::string_view label, shell::WindowEventHandler handler) override;
   Status set_dock_presence(shell::DockPresence policy) override;
+  Status notify(const shell::Notification& notification) override;
   Status run_on_main_thread(std::function<void()> task) override;
   void open_with_system(std::string uri) override;
   bool on_main_thread() override;

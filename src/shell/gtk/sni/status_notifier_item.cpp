@@ -132,7 +132,8 @@ struct StatusNotifierItem::State {
 };
 
 Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
-    const TrayOptions& options, std::string product_name, ActivateHandler on_activate) {
+    const TrayOptions& options, std::string product_name, ActivateHandler on_activate,
+    std::function<void(bool host_seen)> on_host_report) {
   auto connection = session_bus();
   if (!connection) return std::unexpected(connection.error());
   auto pixmaps = icon_pixmaps(options.icon);
@@ -167,8 +168,8 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
     return std::unexpected(owned.error());
   }
   state->owns_name = true;
-  state->registration =
-      std::make_unique<WatcherRegistration>(state->connection.get(), state->bus_name);
+  state->registration = std::make_unique<WatcherRegistration>(
+      state->connection.get(), state->bus_name, std::move(on_host_report));
   return std::unique_ptr<StatusNotifierItem>(new StatusNotifierItem(std::move(state)));
 }
 

@@ -4,15 +4,25 @@ namespace quillora::shell::gtk {
 namespace {
 
 constexpr const char* watcher_name = "org.kde.StatusNotifierWatcher";
+constexpr const char* watcher_path = "/StatusNotifierWatcher";
+
+// A cancelled call's registration may be gone: only other outcomes may touch it.
+bool cancelled(const GError* error) {
+  return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
 
 }  // namespace
 
-WatcherRegistration::WatcherRegistration(GDBusConnection* connection, std::string item_bus_name)
-    : item_bus_name_(std::move(item_bus_name)), cancellable_(g_cancellable_new()) {
-  // "appeared" fires at once when a watcher is already there, and again for each new one.
+WatcherRegistration::WatcherRegistration(GDBusConnection* connection, std::string item_bus_name,
+                                         HostReport on_host_report)
+    : item_bus_name_(std::move(item_bus_name)),
+      on_host_report_(std::move(on_host_report)),
+      cancellable_(g_cancellable_new()) {
+  // "appeared" fires at once when a watcher is already there, and again for each new one;
+  // "vanished" fires at once when there is none.
   watch_id_ =
       g_bus_watch_name_on_connection(connection, watcher_name, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                     on_watcher_appeared, nullptr, this, nullptr);
+                                     on_watcher_appeared, on_watcher_vanished, this, nullptr);
 }
 
 WatcherRegistration::~WatcherRegistration() {
@@ -20,22 +30,61 @@ WatcherRegistration::~WatcherRegistration() {
   g_cancellable_cancel(cancellable_.get());
 }
 
+void WatcherRegistration::report(bool host_seen) {
+  if (!on_host_report_) return;
+  auto once = std::move(on_host_report_);
+  on_host_report_ = nullptr;
+  once(host_seen);
+}
+
 void WatcherRegistration::on_watcher_appeared(GDBusConnection* connection, const gchar*,
                                               const gchar* owner, gpointer self) {
   auto* registration = static_cast<WatcherRegistration*>(self);
+  registration->watcher_owner_ = owner;
   g_dbus_connection_call(
-      connection, owner, "/StatusNotifierWatcher", watcher_name, "RegisterStatusNotifierItem",
+      connection, owner, watcher_path, watcher_name, "RegisterStatusNotifierItem",
       g_variant_new("(s)", registration->item_bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-      -1, registration->cancellable_.get(), on_registered, nullptr);
+      -1, registration->cancellable_.get(), on_registered, registration);
 }
 
-void WatcherRegistration::on_registered(GObject* connection, GAsyncResult* result, gpointer) {
+void WatcherRegistration::on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) {
+  static_cast<WatcherRegistration*>(self)->report(false);
+}
+
+void WatcherRegistration::on_registered(GObject* connection, GAsyncResult* result, gpointer self) {
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
   // A watcher that refuses us or vanishes meanwhile is no reason to stop: the next one
   // to appear gets another registration.
   const GVariantPtr owned_reply(reply);
   const GErrorPtr owned_error(error);
+  if (cancelled(error)) return;
+  auto* registration = static_cast<WatcherRegistration*>(self);
+  if (!registration->on_host_report_) return;
+  g_dbus_connection_call(G_DBUS_CONNECTION(connection), registration->watcher_owner_.c_str(),
+                         watcher_path, "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", watcher_name, "IsStatusNotifierHostRegistered"),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
+                         registration->cancellable_.get(), on_host_property, registration);
+}
+
+void WatcherRegistration::on_host_property(GObject* connection, GAsyncResult* result,
+                                           gpointer self) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
+  const GVariantPtr owned_reply(reply);
+  const GErrorPtr owned_error(error);
+  if (cancelled(error)) return;
+  // A watcher that cannot say is given the benefit of the doubt.
+  bool host_seen = true;
+  if (reply != nullptr) {
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    const GVariantPtr owned_value(value);
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+      host_seen = g_variant_get_boolean(value);
+  }
+  static_cast<WatcherRegistration*>(self)->report(host_seen);
 }
 
 }  // namespace quillora::shell::gtk

@@ -3,6 +3,7 @@
 // after the item, or restarts, still gets it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <gio/gio.h>
@@ -13,7 +14,12 @@ namespace quillora::shell::gtk {
 
 class WatcherRegistration {
  public:
-  WatcherRegistration(GDBusConnection* connection, std::string item_bus_name);
+  // Told once, soon after start, whether a tray host will show the item: false when
+  // no watcher is running or the watcher says no host is registered with it.
+  using HostReport = std::function<void(bool host_seen)>;
+
+  WatcherRegistration(GDBusConnection* connection, std::string item_bus_name,
+                      HostReport on_host_report = {});
   ~WatcherRegistration();
   WatcherRegistration(const WatcherRegistration&) = delete;
   WatcherRegistration& operator=(const WatcherRegistration&) = delete;
@@ -21,9 +27,14 @@ class WatcherRegistration {
  private:
   static void on_watcher_appeared(GDBusConnection* connection, const gchar* name,
                                   const gchar* owner, gpointer self);
-  static void on_registered(GObject* connection, GAsyncResult* result, gpointer);
+  static void on_watcher_vanished(GDBusConnection* connection, const gchar* name, gpointer self);
+  static void on_registered(GObject* connection, GAsyncResult* result, gpointer self);
+  static void on_host_property(GObject* connection, GAsyncResult* result, gpointer self);
+  void report(bool host_seen);
 
   std::string item_bus_name_;
+  std::string watcher_owner_;
+  HostReport on_host_report_;
   GObjectPtr<GCancellable> cancellable_;
   guint watch_id_ = 0;
 };
