@@ -35,4 +35,4 @@ add_custom_command(
   VERBATIM)
 add_custom_target(quillora_changelog ALL DEPENDS "${changelog}")
 install(FILES "${data_dir}/debian/copyright" "${changelog}"
-        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/quillora-desktop")

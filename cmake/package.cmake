@@ -15,13 +15,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-open hands links to the browser; GNOME shows no tray items without the extension.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator")
-# The first line is the summary; the rest, indented by one space, the description.
+# The first line is the summary, the rest the description (CPack indents it).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "companion for the Quillora web workspace
- Quillora Desktop keeps a short list of focus areas in the panel's tray, the
- current one as the item's title, moving through them every 90 seconds if
- wanted. It shows the Quillora web workspace in its own window and a small
- focus timer overlay that floats above other windows on every workspace.")
+Quillora Desktop keeps a short list of focus areas in the panel's tray, the
+current one as the item's title, moving through them every 90 seconds if
+wanted. It shows the Quillora web workspace in its own window and a small
+focus timer overlay that floats above other windows on every workspace.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/data/debian/conffiles")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/package
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+# The prefix is the package's: the start-at-login entry goes to /etc, not /usr/local/etc.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build "$build"
 (cd "$build" && cpack -G DEB)
 ls "$build"/quillora-desktop_*.deb

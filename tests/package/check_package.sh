@@ -62,9 +62,10 @@ check "the autostart entry is a configuration file" \
   sh -c "dpkg-deb -I '$deb' conffiles | grep -qx '/etc/xdg/autostart/$id.desktop'"
 
 # Errors fail; warnings are listed in the README's packaging section.
-lintian_out=$(lintian --no-tag-display-limit "$deb" || true)
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
 [[ -n "$lintian_out" ]] && echo "$lintian_out"
-check "lintian reports no errors" sh -c "! grep -q '^E:' <<<'$lintian_out'"
+no_errors() { ! grep -q '^E:' <<<"$lintian_out"; }
+check "lintian reports no errors" no_errors
 
 if ((failures)); then
   echo "$failures package check(s) failed" >&2
