@@ -27,6 +27,14 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, capture_output=True, timeout=30)
 
 
+def activated(window):
+    """Asks the window manager to activate the window; under load it can refuse a window it
+    has only just mapped, so callers ask again until it takes."""
+    result = subprocess.run(["xdotool", "windowactivate", "--sync", str(window)],
+                            capture_output=True, timeout=30)
+    return result.returncode == 0
+
+
 def screenshot(window):
     """The window's pixels as (width, height, RGB bytes, rows top to bottom), or None."""
     shot = subprocess.run(["/usr/bin/import", "-window", str(window), "-depth", "8", "ppm:-"],
@@ -89,7 +97,7 @@ class SetupThroughTheApp(AppTestCase, unittest.TestCase):
         self.addCleanup(self.tray.close)
         self.setup = self.app.window(SETUP_TITLE)
         pump_until(lambda: is_mapped(self.setup), START_TIMEOUT, "the setup window on screen")
-        xdotool("windowactivate", "--sync", str(self.setup))
+        pump_until(lambda: activated(self.setup), START_TIMEOUT, "the setup window activated")
         pump_until(lambda: shows_focused_field(self.setup), START_TIMEOUT,
                    "the setup page's rows with the focus in the first")
 
