@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
-#include <span>
 #include <string_view>
 
 #include "app/program.h"
@@ -23,9 +22,7 @@ extern const std::size_t quillora_e2e_bridge_page_size;
 
 int main(int argc, char** argv) {
   quillora::shell::gtk::GtkBackendOptions options;
-  const std::span<const char* const> command(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0);
-  options.launcher_action = quillora::shell::gtk::launcher_action_argument(
-      command.empty() ? command : command.subspan(1));
+  options.launcher_action = quillora::shell::gtk::launcher_action_argument(argc, argv);
   options.extra_pages.push_back(quillora::shell::LocalPage{
       .path = "/e2e/bridge.html",
       .content = std::string_view(reinterpret_cast<const char*>(quillora_e2e_bridge_page),

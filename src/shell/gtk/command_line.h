@@ -4,12 +4,11 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 
 namespace quillora::shell::gtk {
 
-// The last `--action=ID` among the arguments (the program's name excluded).
-std::optional<std::string> launcher_action_argument(std::span<const char* const> arguments);
+// The last `--action=ID` among main's arguments (the program's name, argv[0], excluded).
+std::optional<std::string> launcher_action_argument(int argc, const char* const* argv);
 
 }  // namespace quillora::shell::gtk
