@@ -4,11 +4,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "focus/service.h"
 #include "focus/writer.h"
+#include "shell/app.h"
 #include "tray/presenter.h"
 
 namespace quillora {
@@ -25,8 +26,8 @@ struct ProgramState {
   StartupOptions options;
   // The overlay's stay-on-top setting: on at every start, never saved.
   std::atomic<bool> stay_on_top{true};
-  // Counts changes of the setting, so a timer can tell whether a hidden overlay is current.
-  std::atomic<std::uint64_t> stay_on_top_changes{0};
+  // Runs while the overlay is shown. Main thread only.
+  std::optional<shell::TimerId> overlay_timer;
   // Made by start-up once the record is loaded; page calls and menu events come later.
   std::unique_ptr<focus::FileWriter> writer;
   std::unique_ptr<focus::FocusService> focus;

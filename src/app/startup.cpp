@@ -1,8 +1,6 @@
 #include "app/startup.h"
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/config_dir.h"
@@ -59,29 +57,13 @@ Status start_up(shell::App& mutable_app, ProgramState& state) {
   attach_window_event_handler(app, state, overlay_label, true);
   attach_window_event_handler(app, state, setup_label, false);
 
-  // Timers of the main loop: the record changes and the overlay is touched on the main
-  // thread only, with no thread of the program's own.
+  // A timer of the main loop: the record changes on the main thread only, with no thread
+  // of the program's own. The overlay's timer runs while it is shown.
   app.add_timer(state.options.rotation_period, [&state](const shell::App&) {
     // The check and the step are two lock holds; the step applies its own rule to whatever
     // it finds, so a change in between does no harm.
     if (state.focus->rotation_due()) state.focus->change(focus::rotation_step);
   });
-  app.add_timer(state.options.stay_on_top_period,
-                // Shared, as the shell may call a copy of the tick.
-                [&state, current_while_hidden = std::make_shared<std::optional<std::uint64_t>>()](
-                    const shell::App& app) {
-                  if (!state.stay_on_top.load(std::memory_order_relaxed)) return;
-                  const auto overlay = app.get_window(overlay_label);
-                  if (!overlay) return;
-                  // A hidden overlay keeps its hints until it is mapped: one application
-                  // after each change of the setting is enough, and re-sending them every
-                  // tick would wake the window manager for nothing.
-                  const auto changes = state.stay_on_top_changes.load(std::memory_order_relaxed);
-                  const bool hidden = !overlay->is_visible().value_or(false);
-                  if (hidden && *current_while_hidden == changes) return;
-                  apply_stay_on_top(*overlay, state);
-                  *current_while_hidden = hidden ? std::optional(changes) : std::nullopt;
-                });
   return {};
 }
 

@@ -33,7 +33,7 @@ void close_setup(const shell::App& app) {
   sync_dock_presence_generic(app);
 }
 
-shell::WindowEventHandler window_event_handler(const ProgramState& state, bool overlay) {
+shell::WindowEventHandler window_event_handler(ProgramState& state, bool overlay) {
   return [&state, overlay](const shell::App& app, const shell::Window& window,
                            shell::WindowEvent& event) {
     switch (event.kind) {
@@ -42,6 +42,15 @@ shell::WindowEventHandler window_event_handler(const ProgramState& state, bool o
         event.prevent_close();
         (void)window.hide();
         sync_dock_presence_generic(app);
+        break;
+      case shell::WindowEventKind::shown:
+        if (overlay) {
+          apply_stay_on_top(window, state);
+          start_overlay_timer(app, state);
+        }
+        break;
+      case shell::WindowEventKind::hidden:
+        if (overlay) stop_overlay_timer(app, state);
         break;
       case shell::WindowEventKind::moved:
       case shell::WindowEventKind::keyboard_focus_changed:

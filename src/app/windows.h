@@ -25,7 +25,8 @@ void sync_dock_presence_generic(const shell::App& app);
 void close_setup(const shell::App& app);
 
 // Handles every event of one window: a close only hides it; the overlay re-applies its
-// stay-on-top settings when moved, focused, unfocused or rescaled.
-shell::WindowEventHandler window_event_handler(const ProgramState& state, bool overlay);
+// stay-on-top settings when shown, moved, focused, unfocused or rescaled, and runs its
+// timer while shown.
+shell::WindowEventHandler window_event_handler(ProgramState& state, bool overlay);
 
 }  // namespace quillora

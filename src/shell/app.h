@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ class App;
 // Gets the application's handle with every call, so the backend that keeps it holds no
 // handle to itself.
 using TimerTick = std::function<void(const App&)>;
+// Names a running timer for remove_timer.
+enum class TimerId : std::uint64_t {};
 
 struct Notification {
   std::string id;
@@ -62,8 +65,12 @@ class App {
   Status run_on_main_thread(std::function<void()> task) const;
   // Whether the calling thread is the one that runs the main loop.
   bool on_main_thread() const;
-  // Calls `tick` on the main thread every `period`, from now until the process ends.
-  void add_timer(std::chrono::milliseconds period, TimerTick tick) const;
+  // Calls `tick` on the main thread every `period`, from now until it is removed or the
+  // process ends.
+  TimerId add_timer(std::chrono::milliseconds period, TimerTick tick) const;
+  // Stops a timer of add_timer; its tick is not called again. Each id is removed at most
+  // once.
+  void remove_timer(TimerId timer) const;
   // Hands the address to the desktop, which opens it with the user's default application
   // for its kind. The address is one argument and never passes through a shell; nothing
   // waits for the opener, and a failure to start it is ignored.

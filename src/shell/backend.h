@@ -49,7 +49,8 @@ class Backend {
   virtual Status notify(const Notification& notification) = 0;
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
   virtual bool on_main_thread() = 0;
-  virtual void add_timer(std::chrono::milliseconds period, TimerTick tick) = 0;
+  virtual TimerId add_timer(std::chrono::milliseconds period, TimerTick tick) = 0;
+  virtual void remove_timer(TimerId timer) = 0;
   virtual void open_with_system(std::string uri) = 0;
   virtual void exit(int code) = 0;
   virtual Result<std::filesystem::path> app_config_dir() = 0;

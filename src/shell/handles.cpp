@@ -74,8 +74,11 @@ Status App::run_on_main_thread(std::function<void()> task) const {
 bool App::on_main_thread() const {
   return backend_->on_main_thread();
 }
-void App::add_timer(std::chrono::milliseconds period, TimerTick tick) const {
-  backend_->add_timer(period, std::move(tick));
+TimerId App::add_timer(std::chrono::milliseconds period, TimerTick tick) const {
+  return backend_->add_timer(period, std::move(tick));
+}
+void App::remove_timer(TimerId timer) const {
+  backend_->remove_timer(timer);
 }
 void App::open_with_system(const url::Url& target) const {
   backend_->open_with_system(target.href);

@@ -100,6 +100,9 @@ struct WindowOptions {
 
 enum class WindowEventKind {
   close_requested,
+  // The window was shown or hidden, whoever asked for it.
+  shown,
+  hidden,
   moved,
   resized,
   keyboard_focus_changed,

@@ -9,8 +9,9 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio  # noqa: E402
 
-from app_harness import (FOCUS_TITLE, MAIN_TITLE, AppTestCase, bridge_page, focus_record,  # noqa: E402
-                         is_mapped, move, net_wm_state, on_all_desktops, wait_for)
+from app_harness import (FOCUS_TITLE, MAIN_TITLE, AppTestCase, bridge_page,  # noqa: E402
+                         close_with_window_manager, focus_record, is_mapped, move, net_wm_state,
+                         on_all_desktops, wait_for)
 from sni_support import ItemClient  # noqa: E402
 
 ON_TOP = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
@@ -48,13 +49,17 @@ class Overlay(AppTestCase, unittest.TestCase):
     def show_overlay(self):
         app = self.start_app(record=focus_record(["Write"]), setup_page=bridge_page("setup"))
         self.web.wait_loaded("setup")
-        tray = tray_of(app)
-        self.addCleanup(tray.close)
-        tray.click(tray.id_of_label("Focus timer overlay"))
-        overlay = app.window(FOCUS_TITLE)
-        wait_for(lambda: is_mapped(overlay), what="the overlay on screen")
+        self.tray = tray_of(app)
+        self.addCleanup(self.tray.close)
+        overlay = self.click_overlay_entry(app)
         wait_for(lambda: on_top(overlay), what=f"on-top states, have {net_wm_state(overlay)}")
         return app, overlay
+
+    def click_overlay_entry(self, app):
+        self.tray.click(self.tray.id_of_label("Focus timer overlay"))
+        overlay = app.window(FOCUS_TITLE)
+        wait_for(lambda: is_mapped(overlay), what="the overlay on screen")
+        return overlay
 
     def test_on_top_settings_follow_stay_on_top_and_the_move_that_reapplies_them(self):
         _, overlay = self.show_overlay()
@@ -84,6 +89,15 @@ class Overlay(AppTestCase, unittest.TestCase):
         activate(overlay)
         wait_for(lambda: ordinary(overlay),
                  what=f"on-top states gone, have {net_wm_state(overlay)}")
+
+    def test_a_hidden_overlay_takes_a_change_made_elsewhere_as_it_is_shown(self):
+        app, overlay = self.show_overlay()
+        close_with_window_manager(overlay)
+        wait_for(lambda: not is_mapped(overlay), what="the overlay hidden")
+        self.web.run("setup", [{"command": "set_stay_on_top", "args": {"enabled": False}}])
+        overlay = self.click_overlay_entry(app)
+        wait_for(lambda: ordinary(overlay),
+                 what=f"on-top states gone as it is shown, have {net_wm_state(overlay)}")
 
 
 def activate(window):

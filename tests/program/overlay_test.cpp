@@ -51,10 +51,52 @@ TEST(Overlay, StartsOnEveryTime) {
   }
 }
 
-TEST(OverlayTimer, FollowsAChangeMadeInAnotherWindowWithinTwoSeconds) {
+void close_overlay(fake::FakeBackend& shell) {
+  shell.fire_window_event("focus", shell::WindowEvent{shell::WindowEventKind::close_requested});
+}
+
+TEST(OverlayTimer, RunsOnlyWhileTheOverlayIsShown) {
   ProgramHarness program;
   program.start();
   auto& shell = program.shell();
+  ASSERT_FALSE(shell.window("focus")->visible);
+  const auto timers_while_hidden = shell.timer_count();
+  shell.clear_log();
+  shell.advance(std::chrono::seconds(10));
+  EXPECT_EQ(shell.log({"set_placement"}), std::vector<std::string>{});
+
+  // Shown twice in a row and closed twice: one timer, then none, each time.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    shell.clear_log();
+    shell.fire_menu_event("overlay");
+    shell.fire_menu_event("overlay");
+    ASSERT_TRUE(shell.window("focus")->visible);
+    EXPECT_EQ(shell.timer_count(), timers_while_hidden + 1);
+    shell.advance(std::chrono::seconds(10));
+    // Once as it is shown, then every two seconds.
+    EXPECT_EQ(shell.log({"set_placement"}),
+              std::vector<std::string>(6, "set_placement focus overlay"));
+
+    close_overlay(shell);
+    ASSERT_FALSE(shell.window("focus")->visible);
+    EXPECT_EQ(shell.timer_count(), timers_while_hidden);
+    shell.clear_log();
+    shell.advance(std::chrono::seconds(10));
+    EXPECT_EQ(shell.log({"set_placement"}), std::vector<std::string>{});
+  }
+  for (const auto& operation : shell.operations()) {
+    if (operation.subject == "focus") {
+      EXPECT_TRUE(operation.on_main_thread) << operation.text() << " off the main thread";
+    }
+  }
+}
+
+TEST(OverlayTimer, AShownOverlayFollowsAChangeMadeInAnotherWindowWithinTwoSeconds) {
+  ProgramHarness program;
+  program.start();
+  auto& shell = program.shell();
+  shell.fire_menu_event("overlay");
   shell.call("focus", "set_stay_on_top", {{"enabled", false}});
   ASSERT_EQ(placement(shell, "focus"), Placement::ordinary);
 
@@ -64,31 +106,8 @@ TEST(OverlayTimer, FollowsAChangeMadeInAnotherWindowWithinTwoSeconds) {
   EXPECT_EQ(placement(shell, "focus"), Placement::ordinary);
   shell.advance(std::chrono::seconds(2));
   EXPECT_EQ(placement(shell, "focus"), Placement::overlay);
-  for (const auto& operation : shell.operations()) {
-    if (operation.subject == "focus") {
-      EXPECT_TRUE(operation.on_main_thread) << operation.text() << " off the main thread";
-    }
-  }
-}
 
-TEST(OverlayTimer, ReappliesEveryTwoSecondsWhileShownAndOnceAfterAChangeWhileHidden) {
-  ProgramHarness program;
-  program.start();
-  auto& shell = program.shell();
-  ASSERT_FALSE(shell.window("focus")->visible);
-  shell.clear_log();
-  shell.advance(std::chrono::seconds(10));
-  EXPECT_EQ(shell.log({"set_placement"}),
-            std::vector<std::string>(1, "set_placement focus overlay"));
-
-  shell.fire_menu_event("overlay");
-  ASSERT_TRUE(shell.window("focus")->visible);
-  shell.clear_log();
-  shell.advance(std::chrono::seconds(10));
-  EXPECT_EQ(shell.log({"set_placement"}),
-            std::vector<std::string>(5, "set_placement focus overlay"));
-
-  // From `setup` again: off there at once; the overlay keeps its placement until its next
+  // Off from `setup`: off there at once; the overlay keeps its placement until its next
   // move, focus or scale event.
   shell.call("setup", "set_stay_on_top", {{"enabled", false}});
   shell.clear_log();
@@ -99,18 +118,19 @@ TEST(OverlayTimer, ReappliesEveryTwoSecondsWhileShownAndOnceAfterAChangeWhileHid
   EXPECT_EQ(placement(shell, "focus"), Placement::ordinary);
 }
 
-TEST(OverlayTimer, AHiddenOverlayTurnedOffAndOnBetweenTicksGetsTheSettingBack) {
-  ProgramHarness program;
-  program.start();
-  auto& shell = program.shell();
-  shell.advance(std::chrono::seconds(4));
-  // Off from the overlay itself (applied to it at once), on again from `setup` before the
-  // next tick: the hidden overlay must not keep the ordinary placement.
-  shell.call("focus", "set_stay_on_top", {{"enabled", false}});
-  ASSERT_EQ(placement(shell, "focus"), Placement::ordinary);
-  shell.call("setup", "set_stay_on_top", {{"enabled", true}});
-  shell.advance(std::chrono::seconds(2));
-  EXPECT_EQ(placement(shell, "focus"), Placement::overlay);
+TEST(OverlayTimer, AHiddenOverlayGetsTheSettingMadeElsewhereAsItIsShown) {
+  for (const bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled);
+    ProgramHarness program;
+    program.start();
+    auto& shell = program.shell();
+    // Set from the overlay itself, then the other way from `setup` while it is hidden.
+    shell.call("focus", "set_stay_on_top", {{"enabled", !enabled}});
+    shell.call("setup", "set_stay_on_top", {{"enabled", enabled}});
+    ASSERT_EQ(placement(shell, "focus"), enabled ? Placement::ordinary : Placement::overlay);
+    shell.fire_menu_event("overlay");
+    EXPECT_EQ(placement(shell, "focus"), enabled ? Placement::overlay : Placement::ordinary);
+  }
 }
 
 }  // namespace

@@ -105,7 +105,6 @@ TEST(Startup, RunsItsStepsInOrder) {
       "on_window_event focus",
       "on_window_event setup",
       "add_timer 90000",
-      "add_timer 2000",
   };
   EXPECT_EQ(program.shell().log(), expected);
 }

@@ -209,6 +209,7 @@ void DesktopWindow::build_title_bar() {
 
 void DesktopWindow::connect_signals() {
   connect_signal(window_.get(), "show", on_show, this);
+  connect_signal(window_.get(), "hide", on_hide, this);
   connect_signal(view_, "load-changed", on_load_progress, this);
   connect_signal(window_.get(), "delete-event", on_delete, this);
   connect_signal(window_.get(), "configure-event", on_configure, this);
@@ -280,7 +281,15 @@ void DesktopWindow::on_load_progress(WebKitWebView*, WebKitLoadEvent event, gpoi
 }
 
 void DesktopWindow::on_show(GtkWidget*, gpointer self) {
-  static_cast<DesktopWindow*>(self)->load_page();
+  auto& window = *static_cast<DesktopWindow*>(self);
+  window.load_page();
+  WindowEvent event{WindowEventKind::shown};
+  window.emit(event);
+}
+
+void DesktopWindow::on_hide(GtkWidget*, gpointer self) {
+  WindowEvent event{WindowEventKind::hidden};
+  static_cast<DesktopWindow*>(self)->emit(event);
 }
 
 void DesktopWindow::on_page_background(GObject* view, GAsyncResult* result, gpointer self) {

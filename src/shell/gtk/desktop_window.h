@@ -90,6 +90,7 @@ class DesktopWindow {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_load_progress(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_show(GtkWidget*, gpointer self);
+  static void on_hide(GtkWidget*, gpointer self);
   static void on_page_background(GObject* view, GAsyncResult* result, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);

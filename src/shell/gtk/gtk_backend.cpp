@@ -191,10 +191,16 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     return {};
   }
   bool on_main_thread() override { return main_.is_current(); }
-  void add_timer(std::chrono::milliseconds period, TimerTick tick) override {
+  TimerId add_timer(std::chrono::milliseconds period, TimerTick tick) override {
     auto* timer = new Timer{this, std::move(tick)};
-    g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(period.count()), on_timer, timer,
-                       [](gpointer data) { delete static_cast<Timer*>(data); });
+    const guint source =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(period.count()), on_timer, timer,
+                           [](gpointer data) { delete static_cast<Timer*>(data); });
+    return TimerId{source};
+  }
+  void remove_timer(TimerId timer) override {
+    // On the main thread, where ticks run: no tick of it starts once this returns.
+    main_.call([timer] { g_source_remove(static_cast<guint>(timer)); });
   }
   void open_with_system(std::string uri) override {
     // A failure to start the opener is not reported: the link just does nothing visible.

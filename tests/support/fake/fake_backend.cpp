@@ -1,6 +1,7 @@
 #include "support/fake/fake_backend.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "shell/dispatch.h"
@@ -182,10 +183,28 @@ void FakeBackend::advance(std::chrono::milliseconds span) {
   now_ = until;
 }
 
-void FakeBackend::add_timer(std::chrono::milliseconds period, shell::TimerTick tick) {
+shell::TimerId FakeBackend::add_timer(std::chrono::milliseconds period, shell::TimerTick tick) {
   Lock lock(mutex_);
   record(lock, "add_timer", "", std::to_string(period.count()));
-  timers_.push_back(Timer{period, now_ + period, std::move(tick)});
+  const shell::TimerId id{++timers_added_};
+  timers_.push_back(Timer{id, period, now_ + period, std::move(tick)});
+  return id;
+}
+
+void FakeBackend::remove_timer(shell::TimerId timer) {
+  shell::TimerTick removed;  // destroyed outside the lock, as it may hold the program's state
+  Lock lock(mutex_);
+  record(lock, "remove_timer", "", std::to_string(static_cast<std::uint64_t>(timer)));
+  const auto found = std::ranges::find(timers_, timer, &Timer::id);
+  // GLib complains about an unknown source; so does the fake, louder.
+  if (found == timers_.end()) throw std::logic_error("remove_timer: no such timer");
+  removed = std::move(found->tick);
+  timers_.erase(found);
+}
+
+std::size_t FakeBackend::timer_count() const {
+  Lock lock(mutex_);
+  return timers_.size();
 }
 
 void FakeBackend::post(std::function<void()> task) {
@@ -505,22 +524,35 @@ std::vector<std::string> FakeBackend::window_labels() {
 }
 
 Status FakeBackend::show(std::string_view label) {
-  Lock lock(mutex_);
-  if (record(lock, "show", std::string(label))) return quillora::fail("show failed");
-  auto* state = find_window(lock, label);
-  if (!state) return quillora::fail("no such window");
-  state->visible = true;
+  {
+    Lock lock(mutex_);
+    if (record(lock, "show", std::string(label))) return quillora::fail("show failed");
+    auto* state = find_window(lock, label);
+    if (!state) return quillora::fail("no such window");
+    if (std::exchange(state->visible, true)) return {};
+  }
+  post_window_event(label, shell::WindowEventKind::shown);
   return {};
 }
 
 Status FakeBackend::hide(std::string_view label) {
-  Lock lock(mutex_);
-  if (record(lock, "hide", std::string(label))) return quillora::fail("hide failed");
-  auto* state = find_window(lock, label);
-  if (!state) return quillora::fail("no such window");
-  state->visible = false;
-  state->focused = false;
+  {
+    Lock lock(mutex_);
+    if (record(lock, "hide", std::string(label))) return quillora::fail("hide failed");
+    auto* state = find_window(lock, label);
+    if (!state) return quillora::fail("no such window");
+    state->focused = false;
+    if (!std::exchange(state->visible, false)) return {};
+  }
+  post_window_event(label, shell::WindowEventKind::hidden);
   return {};
+}
+
+void FakeBackend::post_window_event(std::string_view label, shell::WindowEventKind kind) {
+  // Delivered from the loop, after the call that caused it has returned.
+  post([this, name = std::string(label), kind] {
+    fire_window_event(name, shell::WindowEvent{.kind = kind});
+  });
 }
 
 Status FakeBackend::unminimize(std::string_view label) {
@@ -564,10 +596,7 @@ Status FakeBackend::close(std::string_view label) {
     Lock lock(mutex_);
     if (record(lock, "close", std::string(label))) return quillora::fail("close failed");
   }
-  const std::string name(label);
-  post([this, name] {
-    fire_window_event(name, shell::WindowEvent{.kind = shell::WindowEventKind::close_requested});
-  });
+  post_window_event(label, shell::WindowEventKind::close_requested);
   return {};
 }
 

@@ -113,6 +113,8 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
                                         std::string_view args, bool local_page = true);
   // An exit request as the shell raises it; returns whether it was held back.
   bool request_exit(std::optional<int> code);
+  // How many timers are running.
+  std::size_t timer_count() const;
   // The shell's report that no tray host shows the tray item.
   void report_tray_unseen();
   void minimize(std::string_view label);
@@ -153,7 +155,8 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   Status create_tray(shell::TrayOptions options) override;
   bool has_tray(std::string_view id) override;
   Status present_tray(std::string_view id, shell::TrayContent content) override;
-  void add_timer(std::chrono::milliseconds period, shell::TimerTick tick) override;
+  shell::TimerId add_timer(std::chrono::milliseconds period, shell::TimerTick tick) override;
+  void remove_timer(shell::TimerId timer) override;
 
  private:
   FakeBackend() = default;
@@ -163,6 +166,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   bool record(const Lock& lock, std::string name, std::string subject = "", std::string value = "");
   bool on_main_thread_now() const;
   void post(std::function<void()> task);
+  void post_window_event(std::string_view label, shell::WindowEventKind kind);
   void handle_exit_request(std::optional<int> code);
   void end_of_program();
   WindowState* find_window(const Lock& lock, std::string_view label);
@@ -187,11 +191,13 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   std::vector<RunEventRecord> run_events_;
 
   struct Timer {
+    shell::TimerId id;
     std::chrono::milliseconds period;
     std::chrono::milliseconds due;
     shell::TimerTick tick;
   };
   std::vector<Timer> timers_;
+  std::uint64_t timers_added_ = 0;
   std::chrono::milliseconds now_{0};
   std::function<void()> post_hook_;
 
