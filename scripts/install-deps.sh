@@ -13,6 +13,7 @@ packages=(
   clang-16 libclang-rt-16-dev
   # libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev nlohmann-json3-dev libicu-dev
+  libgtk-layer-shell-dev libwayland-dev
   libgtest-dev libgmock-dev libcairo2-dev libgdk-pixbuf-2.0-dev
   # test and headless-session tools
   xvfb xauth openbox xdotool x11-utils dbus dbus-x11 imagemagick iproute2
@@ -20,6 +21,8 @@ packages=(
   icoutils icnsutils
   # a real tray host (StatusNotifierItem) for the tray tests
   xfce4-panel xfconf
+  # a Wayland compositor with the layer shell, its screenshots, and swaybar's tray
+  sway grim
   # the Debian package and its checks
   dpkg-dev file lintian desktop-file-utils appstream
 )

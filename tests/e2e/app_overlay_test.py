@@ -4,15 +4,10 @@ _NET_WM_STATE), shown through the tray menu as a user would."""
 import subprocess
 import unittest
 
-import gi
-
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio  # noqa: E402
-
-from app_harness import (FOCUS_TITLE, MAIN_TITLE, AppTestCase, bridge_page,  # noqa: E402
+from app_harness import (FOCUS_TITLE, MAIN_TITLE, AppTestCase, bridge_page,
                          close_with_window_manager, focus_record, is_mapped, move, net_wm_state,
                          on_all_desktops, wait_for)
-from sni_support import ItemClient  # noqa: E402
+from sni_support import item_of_process
 
 ON_TOP = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
 
@@ -31,25 +26,11 @@ def ordinary(window):
     return not (ON_TOP & net_wm_state(window)) and not sticky(window)
 
 
-def tray_of(app):
-    """A dbusmenu client for the app's tray item, once it is on the bus."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    prefix = f"org.kde.StatusNotifierItem-{app.process.pid}-"
-
-    def item_name():
-        names = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "ListNames", None, None,
-                              Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
-        return next((name for name in names if name.startswith(prefix)), None)
-
-    return ItemClient(bus, wait_for(item_name, 60, "the tray item"))
-
-
 class Overlay(AppTestCase, unittest.TestCase):
     def show_overlay(self):
         app = self.start_app(record=focus_record(["Write"]), setup_page=bridge_page("setup"))
         self.web.wait_loaded("setup")
-        self.tray = tray_of(app)
+        self.tray = item_of_process(app.process.pid)
         self.addCleanup(self.tray.close)
         overlay = self.click_overlay_entry(app)
         wait_for(lambda: on_top(overlay), what=f"on-top states, have {net_wm_state(overlay)}")

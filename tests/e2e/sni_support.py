@@ -315,3 +315,21 @@ def bus_call(connection, method, arguments):
 
 def name_has_owner(connection, name):
     return bus_call(connection, "NameHasOwner", GLib.Variant("(s)", (name,)))[0]
+
+
+def item_of_process(pid, timeout=60.0):
+    """A client for the tray item that process `pid` put on the session bus, once it is
+    there."""
+    connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    prefix = f"org.kde.StatusNotifierItem-{pid}-"
+
+    def item_name():
+        names = bus_call(connection, "ListNames", None)[0]
+        return next((name for name in names if name.startswith(prefix)), None)
+
+    deadline = time.monotonic() + timeout
+    while not (name := item_name()):
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"no tray item of process {pid} after {timeout:.0f} s")
+        time.sleep(0.1)
+    return ItemClient(connection, name)

@@ -23,6 +23,9 @@ headerbar.quillora-blend {
   padding-top: 0;
   padding-bottom: 0;
 }
+headerbar.quillora-blend.quillora-content {
+  border-radius: 0;
+}
 )CSS";
 
 // Read in a world of our own, so the page's scripts cannot change the answer.
@@ -115,6 +118,10 @@ void DesktopWindow::build() {
   window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   gtk_window_set_title(window_.get(), options_.title.c_str());
   gtk_window_set_resizable(window_.get(), options_.resizable);
+  // A window made as the overlay stays a layer surface where there is a layer shell; its
+  // placement then only chooses the layer.
+  if (options_.placement == Placement::overlay)
+    layer_surface_ = make_overlay_surface(window_.get());
   apply_placement(window_.get(), options_.placement);
 
   content_ = adopt(webkit_user_content_manager_new());
@@ -152,7 +159,8 @@ void DesktopWindow::build() {
   if (options_.inner_size) {
     const int width = rounded(options_.inner_size->width);
     const int height = rounded(options_.inner_size->height);
-    if (options_.resizable)
+    // A layer surface takes the size it asks for: nobody resizes it.
+    if (options_.resizable && !layer_surface_)
       gtk_window_set_default_size(window_.get(), width, height);
     else
       gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
@@ -175,16 +183,27 @@ void DesktopWindow::build() {
         return is_local_uri(document) && same_origin(document, committed_uri());
       });
 
-  build_title_bar();
+  GtkWidget* bar = build_title_bar();
+  if (bar != nullptr && layer_surface_) {
+    // A layer surface has no window decorations: its title bar, with the close button,
+    // is part of the content.
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view_), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window_.get()), column);
+    gtk_widget_show(column);
+  } else {
+    if (bar != nullptr) gtk_window_set_titlebar(window_.get(), bar);
+    gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
+  }
   // After the title bar: GTK replaces the X title when a custom title bar is set.
   gtk_window_set_title(window_.get(), options_.title.c_str());
-  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
 }
 
-void DesktopWindow::build_title_bar() {
+GtkWidget* DesktopWindow::build_title_bar() {
   const bool transparent = options_.title_bar_style == TitleBarStyle::transparent;
-  if (!transparent && !options_.hidden_title) return;
+  if (!transparent && !options_.hidden_title) return nullptr;
   // GTK cannot draw a page under the window manager's title bar; a header bar of
   // our own with no title text, flat and in the window's colour, is the nearest.
   GtkWidget* bar = gtk_header_bar_new();
@@ -202,9 +221,11 @@ void DesktopWindow::build_title_bar() {
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(title_bar_style_.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_style_context_add_class(style, "quillora-blend");
+    // Square where it sits in the content, with no rounded window frame around it.
+    if (layer_surface_) gtk_style_context_add_class(style, "quillora-content");
   }
   gtk_widget_show_all(bar);
-  gtk_window_set_titlebar(window_.get(), bar);
+  return bar;
 }
 
 void DesktopWindow::connect_signals() {

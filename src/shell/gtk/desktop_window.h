@@ -82,7 +82,8 @@ class DesktopWindow {
  private:
   DesktopWindow(WindowOptions options, WindowServices services);
   void build();
-  void build_title_bar();
+  // The header bar the options ask for, shown and not yet placed, or null for none.
+  GtkWidget* build_title_bar();
   void connect_signals();
   void start_loading();
 
@@ -112,6 +113,7 @@ class DesktopWindow {
   std::optional<GdkRectangle> last_size_;
   std::unique_ptr<PageNavigation> navigation_;
   std::unique_ptr<DragRegion> drag_region_;
+  bool layer_surface_ = false;  // made as the overlay where there is a layer shell
   bool page_requested_ = false;
   bool first_page_done_ = false;
 };

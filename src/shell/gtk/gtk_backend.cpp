@@ -13,6 +13,7 @@
 
 #include "shell/dispatch.h"
 #include "shell/gtk/desktop_window.h"
+#include "shell/gtk/display_choice.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/main_thread.h"
@@ -64,8 +65,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   int run(const App& self, RunEventHandler on_run_event) override {
     self_.emplace(self);
     on_run_event_ = std::move(on_run_event);
-    // X11 first: the overlay's EWMH hints only work there, XWayland included.
-    gdk_set_allowed_backends("x11,*");
+    // X11 first, where the overlay's EWMH hints work (XWayland included), unless the
+    // Wayland compositor floats it natively with its layer shell.
+    gdk_set_allowed_backends(gdk_backend_order(wayland_offers_layer_shell()));
     software_only_ = !has_gpu_render_node();
     if (software_only_) gl_kept_out_.emplace();
     // The application id names the windows' class (X11) and app id (Wayland), so the
@@ -334,7 +336,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       g_application_quit(G_APPLICATION(application_.get()));
       return;
     }
-    if (auto limits = overlay_placement_limits(is_x11_display()))
+    if (auto limits = overlay_placement_limits(current_display_kind()))
       std::fprintf(stderr, "quillora-desktop: %s\n", limits->c_str());
     RunEvent ready{RunEvent::Kind::ready, std::nullopt};
     if (on_run_event_) on_run_event_(*self_, ready);

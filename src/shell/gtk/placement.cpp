@@ -1,20 +1,70 @@
 #include "shell/gtk/placement.h"
 
-// Xlib defines a Status macro; this file is the only one that includes it.
-#include <gdk/gdkx.h>
+#include <gtk-layer-shell/gtk-layer-shell.h>
+
+#include <gdk/gdkwayland.h>
+#include <wayland-client.h>
 
 namespace quillora::shell::gtk {
+namespace {
+
+// The protocol version that has on-demand keyboard focus.
+constexpr guint on_demand_keyboard_version = 4;
+
+bool is_layer_surface(GtkWindow* window) {
+  return GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window))) &&
+         gtk_layer_is_layer_window(window);
+}
+
+// The compositor takes a new layer with the surface's next commit, and GTK commits only
+// when it draws: a surface under a full-screen window gets no frame callbacks, so it
+// would never draw, and never come back up.
+void commit_now(GtkWindow* window) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  if (surface == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(window))) return;
+  wl_surface_commit(gdk_wayland_window_get_wl_surface(surface));
+}
+
+}  // namespace
 
 PlacementHints hints_for(Placement placement) {
   const bool overlay = placement == Placement::overlay;
   return {.keep_above = overlay, .sticky = overlay, .skip_switchers = overlay};
 }
 
-bool is_x11_display() {
-  return GDK_IS_X11_DISPLAY(gdk_display_get_default());
+bool make_overlay_surface(GtkWindow* window) {
+  if (!GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window))) ||
+      !gtk_layer_is_supported()) {
+    return false;
+  }
+  gtk_layer_init_for_window(window);
+  // Compositors' window rules match on the namespace.
+  gtk_layer_set_namespace(window, "quillora-focus");
+  // Bottom right: clear of where reading starts (top left) and of the top right corner,
+  // where most Wayland notification daemons put their bubbles. Panels with an exclusive
+  // zone push it inwards, as the zone of its own is left at zero.
+  gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_BOTTOM, TRUE);
+  gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_RIGHT, TRUE);
+  gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_BOTTOM, overlay_margin);
+  gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_RIGHT, overlay_margin);
+  // The page can take typing once clicked, and the overlay never takes the keyboard from
+  // the window the user is working in. Older compositors only know "never" and "always".
+  if (gtk_layer_get_protocol_version() >= on_demand_keyboard_version)
+    gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+  return true;
 }
 
 void apply_placement(GtkWindow* window, Placement placement) {
+  if (is_layer_surface(window)) {
+    // The overlay layer, not the top one: wlroots compositors draw full-screen windows
+    // over the top layer.
+    const GtkLayerShellLayer layer = placement == Placement::overlay ? GTK_LAYER_SHELL_LAYER_OVERLAY
+                                                                     : GTK_LAYER_SHELL_LAYER_BOTTOM;
+    if (gtk_layer_get_layer(window) == layer) return;
+    gtk_layer_set_layer(window, layer);
+    commit_now(window);
+    return;
+  }
   const PlacementHints hints = hints_for(placement);
   gtk_window_set_keep_below(window, FALSE);
   gtk_window_set_keep_above(window, hints.keep_above);
@@ -24,15 +74,6 @@ void apply_placement(GtkWindow* window, Placement placement) {
     gtk_window_unstick(window);
   gtk_window_set_skip_taskbar_hint(window, hints.skip_switchers);
   gtk_window_set_skip_pager_hint(window, hints.skip_switchers);
-}
-
-std::optional<std::string> overlay_placement_limits(bool x11) {
-  if (!x11) {
-    return "this Wayland session offers no way to keep the overlay above other windows or on "
-           "every workspace: it behaves like an ordinary window";
-  }
-  return "whether the overlay is shown beside full-screen windows is the window manager's "
-         "choice: X11 has no hint for it";
 }
 
 }  // namespace quillora::shell::gtk

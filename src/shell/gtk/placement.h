@@ -1,14 +1,13 @@
 // Window placement on Linux. On an X11 display (XWayland included) the overlay placement
 // becomes EWMH hints: kept above, sticky (on every workspace), and left out of the
-// taskbar and the pager. Being shown beside full-screen windows has no EWMH hint: the
-// window manager decides it. Without X11 (a pure Wayland session) GTK 3 offers no way to
-// place a window at all. Main thread only.
+// taskbar and the pager; being shown beside full-screen windows has no EWMH hint, so the
+// window manager decides it. On a Wayland compositor with the layer shell a window made
+// as the overlay is a layer surface instead: its layer is above ordinary and full-screen
+// windows, and it is on every workspace and out of the window cycle by its nature.
+// Without either, GTK 3 offers no way to place a window. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
-
-#include <optional>
-#include <string>
 
 #include "shell/window.h"
 
@@ -23,14 +22,17 @@ struct PlacementHints {
 
 PlacementHints hints_for(Placement placement);
 
-// Whether windows live on an X11 display, where EWMH hints apply.
-bool is_x11_display();
+// The overlay surface's distance from the two edges of its corner, in logical pixels.
+inline constexpr int overlay_margin = 24;
 
-// Sets the hints on `window`; they take effect when it is shown, and at once if it is.
+// Where the display offers the layer shell, makes `window` a layer surface anchored to the
+// bottom right corner that takes the keyboard when clicked; otherwise does nothing. Call
+// before the window is realized. Returns whether it did.
+bool make_overlay_surface(GtkWindow* window);
+
+// Puts the placement into effect on `window`: EWMH hints, which take effect when it is
+// shown and at once if it is, or for a layer surface its layer (the overlay layer for the
+// overlay placement, the bottom one, under ordinary windows, for the ordinary one).
 void apply_placement(GtkWindow* window, Placement placement);
-
-// What this display cannot honour of the overlay placement, in one line for the log, or
-// nothing when it honours all of it.
-std::optional<std::string> overlay_placement_limits(bool x11);
 
 }  // namespace quillora::shell::gtk

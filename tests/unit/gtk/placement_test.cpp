@@ -1,7 +1,11 @@
-// How the placement intent becomes EWMH hints, and what this display says it cannot do.
+// How the placement intent becomes EWMH hints, and what each display says it cannot do.
 #include "shell/gtk/placement.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/gtk/display_choice.h"
 
 namespace quillora::shell::gtk {
 namespace {
@@ -13,12 +17,24 @@ TEST(Placement, TheOverlayIsAboveStickyAndOutOfTheSwitchersAndOrdinaryIsNone) {
 }
 
 TEST(Placement, EachDisplaySaysWhatItCannotHonour) {
-  const auto x11 = overlay_placement_limits(true);
-  ASSERT_TRUE(x11);
-  EXPECT_NE(x11->find("full-screen"), std::string::npos) << *x11;
-  const auto wayland = overlay_placement_limits(false);
-  ASSERT_TRUE(wayland);
-  EXPECT_NE(wayland->find("ordinary window"), std::string::npos) << *wayland;
+  const struct {
+    DisplayKind display;
+    const char* says;  // empty: honours all of it, says nothing
+  } cases[] = {
+      {DisplayKind::x11, "full-screen"},
+      {DisplayKind::x11_on_wayland, "XWayland"},
+      {DisplayKind::wayland, "cannot float here"},
+      {DisplayKind::wayland_layer_shell, ""},
+  };
+  for (const auto& [display, says] : cases) {
+    const auto limits = overlay_placement_limits(display);
+    if (*says == '\0') {
+      EXPECT_FALSE(limits) << *limits;
+      continue;
+    }
+    ASSERT_TRUE(limits) << says;
+    EXPECT_NE(limits->find(says), std::string::npos) << *limits;
+  }
 }
 
 }  // namespace
