@@ -46,6 +46,8 @@ shell::WindowOptions main_window(const url::Url& address,
   options.navigation_rule = web_app_navigation_rule();
   options.open_request_handler = system_opener(report);
   options.unreachable_page = unreachable(address);
+  // A web app's notifications (a finished focus timer, say) reach the desktop.
+  options.notifications = true;
   return options;
 }
 
@@ -65,6 +67,8 @@ shell::WindowOptions overlay_window(const url::Url& address,
   options.navigation_rule = web_app_navigation_rule();
   options.open_request_handler = system_opener(report);
   options.unreachable_page = unreachable(address);
+  // A web app's notifications (a finished focus timer, say) reach the desktop.
+  options.notifications = true;
   return options;
 }
 

@@ -96,6 +96,10 @@ struct WindowOptions {
   // at once when the network comes back, and after a growing delay while the window is
   // shown. A certificate is never accepted on the user's behalf.
   UnreachablePage unreachable_page;
+  // The origin of the start address may show desktop notifications: its top-level pages
+  // find the permission granted without a prompt; every other origin, frames of other
+  // sites included, is refused.
+  bool notifications = false;
 };
 
 enum class WindowEventKind {

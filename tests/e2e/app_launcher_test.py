@@ -3,18 +3,14 @@ running instance over D-Bus, a first start carries its action out, and a desktop
 tray host gets one line on standard error and one desktop notification saying where the
 menu is."""
 
-import json
-import os
 import subprocess
-import sys
-import tempfile
 import time
 import unittest
 
 from app_harness import (FOCUS_TITLE, MAIN_TITLE, SETUP_TITLE, START_TIMEOUT, AppTestCase,
                          focus_record, is_mapped, wait_for)
+from desktop_services import StandInServices
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 NO_TRAY_LINE = "no tray host is running"
 NO_TRAY_SUMMARY = "Quillora is running without a tray icon"
 
@@ -62,23 +58,10 @@ class LauncherActions(AppTestCase, unittest.TestCase):
 
 class WithoutATrayHost(AppTestCase, unittest.TestCase):
     def start_services(self, watcher=None):
-        self.services_log = tempfile.mktemp(prefix="quillora-services-", suffix=".jsonl")
-        open(self.services_log, "w").close()
-        self.addCleanup(os.remove, self.services_log)
-        command = [sys.executable, os.path.join(HERE, "desktop_services.py"), self.services_log]
-        if watcher:
-            command += ["--watcher", watcher]
-        services = subprocess.Popen(command)
-        self.addCleanup(services.wait, 10)
-        self.addCleanup(services.terminate)
-        wait_for(lambda: {"call": "ready"} in self.calls(), what="the stand-in services")
-
-    def calls(self):
-        with open(self.services_log, encoding="utf-8") as log:
-            return [json.loads(line) for line in log if line.strip()]
+        self.services = StandInServices(self, watcher, wait_for)
 
     def notices(self):
-        return [call for call in self.calls() if call["call"] == "Notify"]
+        return self.services.notices()
 
     def start_and_wait_for_main(self):
         app = self.start_app(record=focus_record(["Write"]))
@@ -109,7 +92,7 @@ class WithoutATrayHost(AppTestCase, unittest.TestCase):
         self.start_services(watcher="yes")
         app = self.start_and_wait_for_main()
         wait_for(lambda: {"call": "Get", "property": "IsStatusNotifierHostRegistered"}
-                 in self.calls(), what="the app to ask for a host")
+                 in self.services.calls(), what="the app to ask for a host")
         time.sleep(1)
         self.assertEqual(self.notices(), [])
         self.assertNotIn(NO_TRAY_LINE, app.stop_and_read_stderr())

@@ -127,6 +127,7 @@ TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
   EXPECT_TRUE(main.visible);
   EXPECT_EQ(main.placement, shell::Placement::ordinary);
   EXPECT_EQ(main.title_bar_style, shell::TitleBarStyle::standard);
+  EXPECT_TRUE(main.notifications);
   EXPECT_FALSE(main.hidden_title);
   ASSERT_TRUE(main.navigation_rule);
 
@@ -139,6 +140,7 @@ TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
   EXPECT_TRUE(overlay.resizable);
   EXPECT_FALSE(overlay.visible);
   EXPECT_EQ(overlay.placement, shell::Placement::overlay);
+  EXPECT_TRUE(overlay.notifications);
   EXPECT_EQ(overlay.title_bar_style, shell::TitleBarStyle::transparent);
   EXPECT_TRUE(overlay.hidden_title);
   ASSERT_TRUE(overlay.navigation_rule);

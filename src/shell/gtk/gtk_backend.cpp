@@ -19,10 +19,12 @@
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_caller.h"
+#include "shell/gtk/permission_refusals.h"
 #include "shell/gtk/placement.h"
 #include "shell/gtk/sni/status_notifier_item.h"
 #include "shell/gtk/software_rendering.h"
 #include "shell/gtk/system_opener.h"
+#include "shell/gtk/web_notifications.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
 #include "shell/tray_format.h"
@@ -83,6 +85,10 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     application_ = adopt(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
     connect_signal(application_.get(), "activate", on_activate, this);
     add_launcher_actions();
+    notifications_ = std::make_unique<WebNotifications>(
+        G_APPLICATION(application_.get()), config_.identity.identifier,
+        [this](std::string_view label) { bring_forward(label); });
+    permission_refusals_ = std::make_unique<PermissionRefusals>(config_.identity.package_name);
     if (auto forwarded = forward_launcher_action()) return *forwarded;
     const guint terminate = g_unix_signal_add(SIGTERM, on_termination_signal, this);
     const guint interrupt = g_unix_signal_add(SIGINT, on_termination_signal, this);
@@ -375,6 +381,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     keep_signed_in(data.get(), data_dir);
     context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     register_local_pages(context_.get(), pages_);
+    notifications_->attach(context_.get());
     settings_ = adopt(webkit_settings_new());
     // Without a GPU render node WebKit would composite in software, which costs about
     // 80 MB and several seconds of start-up CPU for nothing.
@@ -434,9 +441,23 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     };
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
     services.on_first_page_done = [this](DesktopWindow&) { load_hidden_pages(); };
+    const bool notifications = options.notifications;
+    if (notifications) notifications_->allow_origin_of(services.start_uri);
     windows_.push_back(DesktopWindow::create(std::move(options), std::move(services)));
+    WebKitWebView* view = windows_.back()->view();
+    // The notifications' grant comes first; whatever it leaves is refused.
+    if (notifications) notifications_->attach(view, windows_.back()->label());
+    permission_refusals_->attach(view);
     gl_kept_out_.reset();
     return {};
+  }
+
+  // A click on a window's notification: the window comes back and forward.
+  void bring_forward(std::string_view label) {
+    if (DesktopWindow* window = find(label)) {
+      gtk_widget_show(GTK_WIDGET(window->window()));
+      gtk_window_present(window->window());
+    }
   }
 
   // Hidden windows load once a first page is done, so the window the user sees starts
@@ -561,6 +582,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::optional<App> self_;
   RunEventHandler on_run_event_;
   GObjectPtr<GtkApplication> application_;
+  // Before the windows, which they serve; after the application, which they use.
+  std::unique_ptr<WebNotifications> notifications_;
+  std::unique_ptr<PermissionRefusals> permission_refusals_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
   GObjectPtr<WebKitUserContentFilterStore> filter_store_;

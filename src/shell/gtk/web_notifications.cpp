@@ -1,0 +1,129 @@
+#include "shell/gtk/web_notifications.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quillora::shell::gtk {
+namespace {
+
+constexpr const char* clicked_action = "web-notification-clicked";
+constexpr const char* label_key = "quillora-window-label";
+
+std::string desktop_id(guint64 id) {
+  return "web-" + std::to_string(id);
+}
+
+}  // namespace
+
+WebNotifications::WebNotifications(GApplication* application, std::string icon_name,
+                                   std::function<void(std::string_view label)> present)
+    : application_(application), icon_name_(std::move(icon_name)), present_(std::move(present)) {
+  // The desktop reports a click by activating this action, with WebKit's id.
+  GSimpleAction* action = g_simple_action_new(clicked_action, G_VARIANT_TYPE_UINT64);
+  connect_signal(action, "activate", on_clicked, this);
+  g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(action));
+  g_object_unref(action);
+}
+
+WebNotifications::~WebNotifications() {
+  g_action_map_remove_action(G_ACTION_MAP(application_), clicked_action);
+  for (auto& [id, shown] : shown_)
+    g_signal_handlers_disconnect_by_data(shown.notification.get(), this);
+}
+
+void WebNotifications::allow_origin_of(std::string_view uri) {
+  const std::string text(uri);
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(text.c_str());
+  if (origin == nullptr) return;
+  GCharPtr serialised(webkit_security_origin_to_string(origin));
+  webkit_security_origin_unref(origin);
+  if (serialised == nullptr) return;
+  if (std::ranges::find(allowed_, serialised.get()) == allowed_.end())
+    allowed_.emplace_back(serialised.get());
+}
+
+void WebNotifications::attach(WebKitWebContext* context) {
+  connect_signal(context, "initialize-notification-permissions", on_initialize_permissions, this);
+}
+
+void WebNotifications::attach(WebKitWebView* view, const std::string& label) {
+  g_object_set_data_full(G_OBJECT(view), label_key, g_strdup(label.c_str()), g_free);
+  connect_signal(view, "permission-request", on_permission_request, this);
+  connect_signal(view, "show-notification", on_show, this);
+}
+
+bool WebNotifications::allowed(const char* uri) const {
+  if (uri == nullptr) return false;
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
+  if (origin == nullptr) return false;
+  GCharPtr serialised(webkit_security_origin_to_string(origin));
+  webkit_security_origin_unref(origin);
+  return serialised != nullptr && std::ranges::find(allowed_, serialised.get()) != allowed_.end();
+}
+
+gboolean WebNotifications::on_permission_request(WebKitWebView* view,
+                                                 WebKitPermissionRequest* request, gpointer self) {
+  // Asked by the page the window shows, of the web app's own origin: granted. Anything
+  // else goes on to be refused.
+  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
+  if (!static_cast<WebNotifications*>(self)->allowed(webkit_web_view_get_uri(view))) return FALSE;
+  webkit_permission_request_allow(request);
+  return TRUE;
+}
+
+void WebNotifications::on_initialize_permissions(WebKitWebContext* context, gpointer self) {
+  GList* allowed = nullptr;
+  for (const auto& origin : static_cast<WebNotifications*>(self)->allowed_)
+    allowed = g_list_append(allowed, webkit_security_origin_new_for_uri(origin.c_str()));
+  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+  g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+}
+
+gboolean WebNotifications::on_show(WebKitWebView* view, WebKitNotification* notification,
+                                   gpointer self) {
+  auto& notifications = *static_cast<WebNotifications*>(self);
+  const guint64 id = webkit_notification_get_id(notification);
+  const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), label_key));
+
+  GObjectPtr<GNotification> shown =
+      adopt(g_notification_new(webkit_notification_get_title(notification)));
+  if (const char* body = webkit_notification_get_body(notification); body != nullptr)
+    g_notification_set_body(shown.get(), body);
+  GObjectPtr<GIcon> icon = adopt(g_themed_icon_new(notifications.icon_name_.c_str()));
+  g_notification_set_icon(shown.get(), icon.get());
+  g_notification_set_default_action_and_target_value(
+      shown.get(), (std::string("app.") + clicked_action).c_str(), g_variant_new_uint64(id));
+  g_application_send_notification(notifications.application_, desktop_id(id).c_str(), shown.get());
+
+  if (!notifications.shown_.contains(id)) {
+    connect_signal(notification, "closed", on_closed, self);
+    notifications.shown_.emplace(
+        id, Shown{.notification = retain(notification), .label = label ? label : ""});
+  }
+  return TRUE;  // shown here; WebKit's own fallback would show it a second time
+}
+
+void WebNotifications::on_closed(WebKitNotification* notification, gpointer self) {
+  // The page closed it, or WebKit did as the page went away.
+  static_cast<WebNotifications*>(self)->withdraw(webkit_notification_get_id(notification));
+}
+
+void WebNotifications::withdraw(guint64 id) {
+  const auto found = shown_.find(id);
+  if (found == shown_.end()) return;
+  g_application_withdraw_notification(application_, desktop_id(id).c_str());
+  g_signal_handlers_disconnect_by_data(found->second.notification.get(), this);
+  shown_.erase(found);
+}
+
+void WebNotifications::on_clicked(GSimpleAction*, GVariant* id, gpointer self) {
+  auto& notifications = *static_cast<WebNotifications*>(self);
+  const auto found = notifications.shown_.find(g_variant_get_uint64(id));
+  if (found == notifications.shown_.end()) return;
+  // Kept alive through the page's click handler, which may close it.
+  const GObjectPtr<WebKitNotification> notification = retain(found->second.notification.get());
+  notifications.present_(found->second.label);
+  webkit_notification_clicked(notification.get());
+}
+
+}  // namespace quillora::shell::gtk

@@ -1,0 +1,78 @@
+"""The web app's notifications on the desktop, through a stand-in notification server on
+the private session bus: the web app's own pages find the permission granted and their
+notifications arrive with the app's name and icon; a click on one brings its window back
+and runs the page's click handler; a page's close withdraws it. Frames of other sites and
+every other permission are refused, each kind reported once on standard error."""
+
+import subprocess
+import unittest
+
+from app_harness import (IDENTIFIER, MAIN_TITLE, OTHER, START_TIMEOUT, AppTestCase, click,
+                         focus_record, is_mapped, wait_for)
+from desktop_services import StandInServices
+
+PAGE = "/today"  # main's page, the bridge runner, named by its path
+
+
+class WebNotifications(AppTestCase, unittest.TestCase):
+    def setUp(self):
+        super().setUp()
+        # A watcher with a tray host, so the app has no notice of its own to give.
+        self.services = StandInServices(self, watcher="yes", wait_for=wait_for)
+        self.app = self.start_app(record=focus_record(["Write"]))
+        self.web.wait_loaded(PAGE)
+
+    def ask_with_a_click(self, page):
+        """The page asks for the notification permission as the user clicks it (WebKit
+        turns down a page that asks on its own) and reports the answer."""
+        self.web.run(page, [{"arm": {"permission": True}}])
+        click(self.app.window(MAIN_TITLE))
+        return wait_for(lambda: self.web.reports_of(page, "permission"),
+                        what=f"{page}'s answer")
+
+    def test_the_web_app_notifies_and_a_click_comes_back_to_its_page(self):
+        self.assertEqual(self.web.run(PAGE, [{"permission": True}]), [{"permission": "granted"}])
+        self.assertEqual(self.ask_with_a_click(PAGE), [{"permission": "granted"}])
+
+        self.web.run(PAGE, [{"notify": {"title": "Focus done", "body": "Time for a break"}}])
+        [notice] = wait_for(self.services.notices, what="the notification")
+        self.assertEqual((notice["summary"], notice["body"]), ("Focus done", "Time for a break"))
+        self.assertEqual(notice["desktop_entry"], IDENTIFIER)
+        self.assertIn(IDENTIFIER, (notice["icon"], notice["image_path"]), notice)
+        self.assertIn("default", notice["actions"])
+
+        # The user has put main away, then clicks the notification.
+        main = self.app.window(MAIN_TITLE)
+        subprocess.run(["xdotool", "windowunmap", "--sync", str(main)], check=True, timeout=20)
+        self.services.click(notice["id"])
+        wait_for(lambda: self.web.reports_of(PAGE, "clicked"), what="the page's click handler")
+        self.assertEqual(self.web.reports_of(PAGE, "clicked"), [{"title": "Focus done"}])
+        wait_for(lambda: is_mapped(main), what="main back on screen")
+
+        # One the page withdraws before anyone clicks it (a clicked one the server has
+        # closed already).
+        self.web.run(PAGE, [{"notify": {"title": "Break over", "body": ""}}])
+        second = wait_for(lambda: self.services.notices()[1:], what="the second one")[0]
+        self.web.run(PAGE, [{"close_notification": True}])
+        wait_for(lambda: {"call": "CloseNotification", "id": second["id"]}
+                 in self.services.calls(), what="the notification withdrawn")
+
+    def test_other_sites_and_other_permissions_are_refused_and_reported_once(self):
+        # A frame of another site over most of main, so a click on main lands in it.
+        self.web.run(PAGE, [{"frame": f"{OTHER}/elsewhere?name=frame", "width": 1200,
+                             "height": 700}])
+        self.web.wait_loaded("frame")
+        self.assertEqual(self.web.run("frame", [{"permission": True}]),
+                         [{"permission": "default"}])
+        self.assertEqual(self.ask_with_a_click("frame"), [{"permission": "denied"}])
+
+        # Twice: both refused (PERMISSION_DENIED is 1), one line for both.
+        results = self.web.run(PAGE, [{"locate": True}, {"locate": True}], timeout=START_TIMEOUT)
+        self.assertEqual(results, [{"located": False, "code": 1}] * 2)
+        stderr = self.app.stop_and_read_stderr()
+        self.assertEqual(stderr.count("refused a page's request for location"), 1, stderr)
+        self.assertEqual(self.services.notices(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
