@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "focus/focus.h"
+#include "storage/durable_file.h"
 
 namespace quillora::focus {
 
@@ -18,11 +19,7 @@ inline constexpr std::size_t max_file_size = 1024 * 1024;
 // Never fails: a missing, unreadable, non-regular, oversized or malformed file gives the
 // default record and is left as it is.
 Focus load(const std::filesystem::path& directory);
-// A save that replaced the file. `warning` says when the directory could not be flushed
-// afterwards: the new file stands, but a power cut might still bring the old one back.
-struct Saved {
-  std::optional<std::string> warning;
-};
+using Saved = storage::Saved;
 
 // Creates the directory, writes a new file (unnamed until it is complete where the file
 // system allows, never at an existing path), flushes it to disk, renames it over

@@ -1,0 +1,194 @@
+#include "storage/durable_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace quillora::storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Owns one open file descriptor.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now so that a failing close can be reported.
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+std::unexpected<Error> failure(std::string_view step, const fs::path& path, int error) {
+  return fail(std::string(step) + " " + path.string() + ": " + std::strerror(error));
+}
+
+// Some file systems cannot sync at all; that is no reason to fail a save.
+bool sync_failed(int fd) {
+  return ::fsync(fd) != 0 && errno != EINVAL;
+}
+
+std::string temporary_prefix(std::string_view file_name) {
+  return std::string(file_name) + ".tmp-";
+}
+
+std::optional<std::string> read_regular_file(const fs::path& path, std::size_t max_size) {
+  // Non-blocking so that a FIFO in the file's place cannot hang the caller.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.valid()) return std::nullopt;
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (status.st_size > static_cast<off_t>(max_size)) return std::nullopt;
+  std::string content;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (count == 0) return content;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    content.append(buffer, static_cast<std::size_t>(count));
+    // It grew while being read.
+    if (content.size() > max_size) return std::nullopt;
+  }
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+// A file that is new for sure: unnamed (O_TMPFILE) where the file system has that, so a
+// crash leaves nothing behind; otherwise under a fresh unique name. Either way an existing
+// file or link is never opened, let alone followed or overwritten.
+struct TemporaryFile {
+  FileDescriptor file;
+  std::optional<fs::path> name;
+};
+
+Result<TemporaryFile> create_temporary(const fs::path& directory, std::string_view file_name) {
+  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed >= 0) return TemporaryFile{FileDescriptor(unnamed), std::nullopt};
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    return failure("cannot create a file in", directory, errno);
+  std::string pattern = (directory / temporary_prefix(file_name)).string() + "XXXXXX";
+  const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (named < 0) return failure("cannot create a file in", directory, errno);
+  // mkostemp makes the file 0600; give it the usual mode, narrowed by the umask.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(named, 0666 & ~mask);
+  return TemporaryFile{FileDescriptor(named), fs::path(pattern)};
+}
+
+Status write_durably(int fd, const fs::path& directory, std::string_view bytes) {
+  if (!write_all(fd, bytes)) return failure("cannot write a file in", directory, errno);
+  // On stable storage before the rename, so a crash never leaves a renamed empty file.
+  if (sync_failed(fd)) return failure("cannot flush a file in", directory, errno);
+  return {};
+}
+
+// An unnamed file gets a fresh unique name of its own, made in one step that fails rather
+// than replace anything, so that a rename can then put it in place.
+Result<fs::path> name_temporary(int fd, const fs::path& directory, std::string_view file_name) {
+  const std::string open_file = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path name = directory / (temporary_prefix(file_name) + std::to_string(::getpid()) +
+                                       "-" + std::to_string(attempt));
+    if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return name;
+    if (errno != EEXIST) return failure("cannot name the new file", name, errno);
+  }
+  return fail("cannot name the new file in " + directory.string() + ": every name is taken");
+}
+
+// Temporary files a crash left behind, which no later save would ever use.
+void remove_stale_temporaries(const fs::path& directory, std::string_view file_name,
+                              std::string_view legacy_temporary, const fs::path& keep) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    const bool temporary = name.starts_with(temporary_prefix(file_name)) ||
+                           (!legacy_temporary.empty() && name == legacy_temporary);
+    if (temporary && entry.path() != keep && !entry.is_symlink(error))
+      fs::remove(entry.path(), error);
+  }
+}
+
+// Makes the rename itself survive a power cut.
+Status sync_directory(const fs::path& directory) {
+  FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return failure("cannot open directory", directory, errno);
+  if (sync_failed(dir.get())) return failure("cannot flush directory", directory, errno);
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::string> read_small_file(const fs::path& path, std::size_t max_size) {
+  return read_regular_file(path, max_size);
+}
+
+Result<Saved> save_durably(const fs::path& directory, std::string_view file_name,
+                           std::string_view bytes, std::string_view legacy_temporary) {
+  std::error_code error;
+  // Creates missing directories with 0777, narrowed by the umask.
+  fs::create_directories(directory, error);
+  if (error) return fail("cannot create directory " + directory.string() + ": " + error.message());
+
+  auto temporary = create_temporary(directory, file_name);
+  if (!temporary) return std::unexpected(temporary.error());
+  if (Status written = write_durably(temporary->file.get(), directory, bytes); !written) {
+    if (temporary->name) ::unlink(temporary->name->c_str());
+    return std::unexpected(written.error());
+  }
+  if (!temporary->name) {
+    auto named = name_temporary(temporary->file.get(), directory, file_name);
+    if (!named) return std::unexpected(named.error());
+    temporary->name = *named;
+  }
+  if (temporary->file.close() != 0) {
+    ::unlink(temporary->name->c_str());
+    return failure("cannot close", *temporary->name, errno);
+  }
+  const fs::path target = directory / file_name;
+  if (::rename(temporary->name->c_str(), target.c_str()) != 0) {
+    const int reason = errno;
+    ::unlink(temporary->name->c_str());
+    return failure("cannot rename " + temporary->name->string() + " to", target, reason);
+  }
+  remove_stale_temporaries(directory, file_name, legacy_temporary, target);
+  Saved saved;
+  if (Status synced = sync_directory(directory); !synced) saved.warning = synced.error().message;
+  return saved;
+}
+
+}  // namespace quillora::storage
