@@ -32,6 +32,13 @@ shell::UnreachablePage unreachable(const url::Url& address) {
       [href = address.href](shell::LoadFailure failure) { return unreachable_page(failure, href); };
 }
 
+// The page's zoom keys, starting where the user left them.
+void zoomable(shell::WindowOptions& options, const WindowMemory& memory) {
+  options.zoomable = true;
+  if (const auto found = memory.zoom.find(options.label); found != memory.zoom.end())
+    options.zoom = found->second;
+}
+
 shell::WindowOptions main_window(const url::Url& address,
                                  const std::shared_ptr<RefusalReport>& report) {
   shell::WindowOptions options;
@@ -74,15 +81,19 @@ shell::WindowOptions overlay_window(const url::Url& address,
 
 }  // namespace
 
-Status build_windows(const shell::App& app) {
+Status build_windows(const shell::App& app, const WindowMemory& memory) {
   const url::Url main_page = address_or_stop(main_address());
   const url::Url overlay_page = address_or_stop(overlay_address());
   // One report for both windows: a scheme refused in one is not reported again by the other.
   const auto report = std::make_shared<RefusalReport>();
-  if (auto created = app.create_window(main_window(main_page, report)); !created) {
+  shell::WindowOptions main = main_window(main_page, report);
+  zoomable(main, memory);
+  if (auto created = app.create_window(std::move(main)); !created) {
     return std::unexpected(created.error());
   }
-  if (auto created = app.create_window(overlay_window(overlay_page, report)); !created) {
+  shell::WindowOptions overlay = overlay_window(overlay_page, report);
+  zoomable(overlay, memory);
+  if (auto created = app.create_window(std::move(overlay)); !created) {
     return std::unexpected(created.error());
   }
   return {};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/window_memory.h"
 #include "focus/service.h"
 #include "focus/writer.h"
 #include "shell/app.h"
@@ -28,6 +29,8 @@ struct ProgramState {
   std::atomic<bool> stay_on_top{true};
   // Runs while the overlay is shown. Main thread only.
   std::optional<shell::TimerId> overlay_timer;
+  // What start-up loaded of the windows, and every change since. Main thread only.
+  WindowMemory windows;
   // Made by start-up once the record is loaded; page calls and menu events come later.
   std::unique_ptr<focus::FileWriter> writer;
   std::unique_ptr<focus::FocusService> focus;

@@ -38,10 +38,12 @@ void make_focus_service(const shell::App& app, ProgramState& state, focus::Focus
 Status start_up(shell::App& mutable_app, ProgramState& state) {
   const shell::App app = mutable_app;
 
-  if (auto built = build_windows(app); !built) return built;
-
-  // Without a usable folder the record starts as the default one; saves report why.
+  // Without a usable folder the record and the windows start as the defaults; saves
+  // report why.
   const auto directory = config_dir(app);
+  if (directory) state.windows = load_window_memory(*directory);
+  if (auto built = build_windows(app, state.windows); !built) return built;
+
   focus::Focus loaded = directory ? focus::load(*directory) : focus::Focus{};
   make_focus_service(app, state, loaded);
 

@@ -1,7 +1,10 @@
 #include "app/windows.h"
 
+#include "app/config_dir.h"
 #include "app/stay_on_top.h"
 #include "app/window_labels.h"
+#include "app/window_memory.h"
+#include "focus/writer.h"
 
 namespace quillora {
 
@@ -33,6 +36,20 @@ void close_setup(const shell::App& app) {
   sync_dock_presence_generic(app);
 }
 
+namespace {
+
+// Saved at once: zooming is a rare key press, and the file is a few bytes.
+void remember_zoom(const shell::App& app, ProgramState& state, const std::string& label,
+                   double zoom) {
+  state.windows.zoom[label] = zoom;
+  const auto directory = config_dir(app);
+  if (!directory) return;
+  if (auto saved = save_window_memory(*directory, state.windows); !saved)
+    focus::report_to_stderr("cannot save the windows' zoom: " + saved.error().message);
+}
+
+}  // namespace
+
 shell::WindowEventHandler window_event_handler(ProgramState& state, bool overlay) {
   return [&state, overlay](const shell::App& app, const shell::Window& window,
                            shell::WindowEvent& event) {
@@ -51,6 +68,9 @@ shell::WindowEventHandler window_event_handler(ProgramState& state, bool overlay
         break;
       case shell::WindowEventKind::hidden:
         if (overlay) stop_overlay_timer(app, state);
+        break;
+      case shell::WindowEventKind::zoom_changed:
+        remember_zoom(app, state, window.label(), event.zoom);
         break;
       case shell::WindowEventKind::moved:
       case shell::WindowEventKind::keyboard_focus_changed:

@@ -4,14 +4,16 @@
 #include <string_view>
 
 #include "app/program_state.h"
+#include "app/window_memory.h"
 #include "base/error.h"
 #include "shell/app.h"
 #include "shell/window.h"
 
 namespace quillora {
 
-// Creates `main` (visible) and then `focus` (hidden); the first creation error is returned.
-Status build_windows(const shell::App& app);
+// Creates `main` (visible) and then `focus` (hidden), each at the zoom `memory` has for it;
+// the first creation error is returned.
+Status build_windows(const shell::App& app, const WindowMemory& memory);
 
 // Shows, un-minimises and focuses the window (each failure ignored), then updates the
 // dock presence, also when no window has that label.

@@ -100,6 +100,10 @@ struct WindowOptions {
   // find the permission granted without a prompt; every other origin, frames of other
   // sites included, is refused.
   bool notifications = false;
+  // Ctrl+Plus (and Ctrl+=), Ctrl+Minus, Ctrl+0 and Ctrl with the mouse wheel zoom the page
+  // in browsers' steps (50 % to 300 %), reported as zoom_changed; `zoom` is where it starts.
+  bool zoomable = false;
+  double zoom = 1.0;
 };
 
 enum class WindowEventKind {
@@ -107,6 +111,8 @@ enum class WindowEventKind {
   // The window was shown or hidden, whoever asked for it.
   shown,
   hidden,
+  // The user zoomed the page; the event carries the new level.
+  zoom_changed,
   moved,
   resized,
   keyboard_focus_changed,
@@ -119,6 +125,7 @@ enum class WindowEventKind {
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::moved;
   bool focused = false;          // for keyboard_focus_changed
+  double zoom = 1.0;             // for zoom_changed: 1.0 is 100 %
   bool close_prevented = false;  // a close_requested handler sets this to keep the window
   void prevent_close() { close_prevented = true; }
 };

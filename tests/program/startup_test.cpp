@@ -84,9 +84,9 @@ TEST(Startup, RunsItsStepsInOrder) {
   const std::vector<std::string> expected = {
       "build",
       "create_window setup",
+      "app_config_dir",
       "create_window main",
       "create_window focus",
-      "app_config_dir",
       "create_menu none,-,rotate,edit,-,open,overlay,-,quit",
       "default_window_icon",
       "create_tray quillora-focus",

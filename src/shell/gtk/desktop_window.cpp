@@ -8,6 +8,7 @@
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/navigation_filter.h"
 #include "shell/gtk/placement.h"
+#include "shell/gtk/zoom_steps.h"
 #include "url/url.h"
 
 namespace quillora::shell::gtk {
@@ -150,6 +151,8 @@ void DesktopWindow::build() {
                                          content_.get(), nullptr));
   }
 
+  if (options_.zoomable) webkit_web_view_set_zoom_level(view_, clamp_zoom(options_.zoom));
+
   // The minimum and (for fixed windows) the exact size belong to the page area,
   // so they are asked of the view; GTK adds the title bar around it.
   if (options_.min_inner_size) {
@@ -238,6 +241,10 @@ void DesktopWindow::connect_signals() {
   connect_signal(window_.get(), "focus-out-event", on_focus_out, this);
   connect_signal(window_.get(), "notify::scale-factor", on_scale_factor, this);
   if (title_bar_style_) connect_signal(view_, "load-changed", on_load_changed, this);
+  if (options_.zoomable) {
+    connect_signal(window_.get(), "key-press-event", on_zoom_key, this);
+    connect_signal(view_, "scroll-event", on_zoom_wheel, this);
+  }
   if (services_.page_bridge) {
     const std::string signal =
         "script-message-with-reply-received::" + std::string(bridge_handler_name);
@@ -306,6 +313,54 @@ void DesktopWindow::on_show(GtkWidget*, gpointer self) {
   window.load_page();
   WindowEvent event{WindowEventKind::shown};
   window.emit(event);
+}
+
+gboolean DesktopWindow::on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer self) {
+  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if (modifiers != GDK_CONTROL_MASK && modifiers != (GDK_CONTROL_MASK | GDK_SHIFT_MASK))
+    return FALSE;
+  auto& window = *static_cast<DesktopWindow*>(self);
+  const double current = webkit_web_view_get_zoom_level(window.view_);
+  switch (event->keyval) {
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      window.zoom_to(next_zoom(current, true));
+      return TRUE;
+    case GDK_KEY_minus:
+    case GDK_KEY_underscore:
+    case GDK_KEY_KP_Subtract:
+      window.zoom_to(next_zoom(current, false));
+      return TRUE;
+    case GDK_KEY_0:
+    case GDK_KEY_KP_0:
+      window.zoom_to(1.0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+gboolean DesktopWindow::on_zoom_wheel(GtkWidget*, GdkEventScroll* event, gpointer self) {
+  if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
+  auto& window = *static_cast<DesktopWindow*>(self);
+  const double current = webkit_web_view_get_zoom_level(window.view_);
+  if (event->direction == GDK_SCROLL_UP ||
+      (event->direction == GDK_SCROLL_SMOOTH && event->delta_y < 0)) {
+    window.zoom_to(next_zoom(current, true));
+  } else if (event->direction == GDK_SCROLL_DOWN ||
+             (event->direction == GDK_SCROLL_SMOOTH && event->delta_y > 0)) {
+    window.zoom_to(next_zoom(current, false));
+  }
+  return TRUE;  // Ctrl with the wheel never scrolls the page
+}
+
+void DesktopWindow::zoom_to(double level) {
+  if (level == webkit_web_view_get_zoom_level(view_)) return;
+  webkit_web_view_set_zoom_level(view_, level);
+  WindowEvent event{WindowEventKind::zoom_changed};
+  event.zoom = level;
+  emit(event);
 }
 
 void DesktopWindow::on_hide(GtkWidget*, gpointer self) {

@@ -92,6 +92,10 @@ class DesktopWindow {
   static void on_load_progress(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_show(GtkWidget*, gpointer self);
   static void on_hide(GtkWidget*, gpointer self);
+  static gboolean on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean on_zoom_wheel(GtkWidget*, GdkEventScroll* event, gpointer self);
+  // Sets the page's zoom and reports the change.
+  void zoom_to(double level);
   static void on_page_background(GObject* view, GAsyncResult* result, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);

@@ -1,0 +1,87 @@
+// What the app remembers of its windows between starts: each web-app window's zoom, in
+// windows.json beside the focus file, which it never touches.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/window_memory.h"
+#include "support/fake/program_harness.h"
+
+namespace quillora {
+namespace {
+
+using fake::ProgramHarness;
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void zoom(fake::FakeBackend& shell, std::string_view label, double level) {
+  shell::WindowEvent event{shell::WindowEventKind::zoom_changed};
+  event.zoom = level;
+  shell.fire_window_event(label, event);
+}
+
+TEST(WindowMemory, AZoomIsSavedAndTheNextStartBeginsThere) {
+  ProgramHarness first;
+  first.write_focus_file(R"({"areas":[{"name":"Write"}],"current":0,"rotate":true})");
+  const std::string focus_before = *first.read_focus_file();
+  first.start();
+  EXPECT_TRUE(first.shell().window("main")->options.zoomable);
+  EXPECT_TRUE(first.shell().window("focus")->options.zoomable);
+  zoom(first.shell(), "main", 1.25);
+  zoom(first.shell(), "focus", 0.9);
+  zoom(first.shell(), "main", 1.5);
+
+  const auto saved_file = first.config_dir() / window_memory_file;
+  const WindowMemory saved = load_window_memory(first.config_dir());
+  EXPECT_EQ(saved.zoom,
+            (std::map<std::string, double, std::less<>>{{"focus", 0.9}, {"main", 1.5}}));
+  EXPECT_EQ(*first.read_focus_file(), focus_before);
+
+  ProgramHarness second;
+  write_text(second.config_dir() / window_memory_file, read_text(saved_file));
+  second.start();
+  EXPECT_DOUBLE_EQ(second.shell().window("main")->options.zoom, 1.5);
+  EXPECT_DOUBLE_EQ(second.shell().window("focus")->options.zoom, 0.9);
+}
+
+TEST(WindowMemory, ABadOrMissingFileMeansDefaultsAndAStartAsUsual) {
+  const struct {
+    const char* name;
+    const char* text;  // null: no file
+    double main_zoom;
+  } cases[] = {
+      {"missing", nullptr, 1.0},
+      {"empty", "", 1.0},
+      {"not JSON", "zoom=2", 1.0},
+      {"a list", "[1.5]", 1.0},
+      {"windows not an object", R"({"windows": 3})", 1.0},
+      {"zoom a string", R"({"windows": {"main": {"zoom": "big"}}})", 1.0},
+      {"zoom not positive", R"({"windows": {"main": {"zoom": -2}}})", 1.0},
+      {"a good entry beside a bad one",
+       R"({"windows": {"focus": {"zoom": null}, "main": {"zoom": 1.1}}})", 1.1},
+  };
+  for (const auto& [name, text, main_zoom] : cases) {
+    SCOPED_TRACE(name);
+    ProgramHarness program;
+    if (text != nullptr) write_text(program.config_dir() / window_memory_file, text);
+    program.start();
+    ASSERT_TRUE(program.shell().setup_result().value());
+    EXPECT_DOUBLE_EQ(program.shell().window("main")->options.zoom, main_zoom);
+    EXPECT_DOUBLE_EQ(program.shell().window("focus")->options.zoom, 1.0);
+    EXPECT_FALSE(program.read_focus_file()) << "the focus file is not made by a bad one";
+  }
+}
+
+}  // namespace
+}  // namespace quillora
