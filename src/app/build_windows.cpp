@@ -88,6 +88,12 @@ Status build_windows(const shell::App& app, const WindowMemory& memory) {
   const auto report = std::make_shared<RefusalReport>();
   shell::WindowOptions main = main_window(main_page, report);
   zoomable(main, memory);
+  // Where the user left it; the first start takes the table's size.
+  if (memory.main) {
+    main.inner_size = memory.main->inner_size;
+    main.position = memory.main->position;
+    main.maximized = memory.main->maximized;
+  }
   if (auto created = app.create_window(std::move(main)); !created) {
     return std::unexpected(created.error());
   }

@@ -17,6 +17,7 @@ namespace quillora {
 
 inline constexpr std::chrono::milliseconds rotation_period = std::chrono::seconds(90);
 inline constexpr std::chrono::milliseconds stay_on_top_period = std::chrono::seconds(2);
+inline constexpr std::chrono::milliseconds geometry_save_delay = std::chrono::milliseconds(500);
 
 struct StartupOptions {
   std::chrono::milliseconds rotation_period = quillora::rotation_period;
@@ -31,6 +32,8 @@ struct ProgramState {
   std::optional<shell::TimerId> overlay_timer;
   // What start-up loaded of the windows, and every change since. Main thread only.
   WindowMemory windows;
+  // Set while a save of `main`'s geometry waits for the user to stop moving it.
+  std::optional<shell::TimerId> geometry_save;
   // Made by start-up once the record is loaded; page calls and menu events come later.
   std::unique_ptr<focus::FileWriter> writer;
   std::unique_ptr<focus::FocusService> focus;

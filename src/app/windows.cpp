@@ -1,5 +1,7 @@
 #include "app/windows.h"
 
+#include <utility>
+
 #include "app/config_dir.h"
 #include "app/stay_on_top.h"
 #include "app/window_labels.h"
@@ -38,14 +40,41 @@ void close_setup(const shell::App& app) {
 
 namespace {
 
+void save_windows(const shell::App& app, const ProgramState& state) {
+  const auto directory = config_dir(app);
+  if (!directory) return;
+  if (auto saved = save_window_memory(*directory, state.windows); !saved)
+    focus::report_to_stderr("cannot save the windows' zoom and size: " + saved.error().message);
+}
+
+// A drag or a resize is a stream of events: the geometry is saved once it has been
+// still for half a second.
+void remember_geometry_soon(const shell::App& app, ProgramState& state) {
+  if (state.geometry_save) return;
+  state.geometry_save = app.add_timer(geometry_save_delay, [&state](const shell::App& app) {
+    if (const auto timer = std::exchange(state.geometry_save, std::nullopt))
+      app.remove_timer(*timer);
+    const auto main = app.get_window(main_label);
+    if (!main) return;
+    const auto geometry = main->geometry();
+    if (!geometry) return;
+    if (geometry->maximized) {
+      // The size to come back to when it is unmaximised stays the one before.
+      shell::Geometry kept = state.windows.main.value_or(*geometry);
+      kept.maximized = true;
+      state.windows.main = kept;
+    } else {
+      state.windows.main = *geometry;
+    }
+    save_windows(app, state);
+  });
+}
+
 // Saved at once: zooming is a rare key press, and the file is a few bytes.
 void remember_zoom(const shell::App& app, ProgramState& state, const std::string& label,
                    double zoom) {
   state.windows.zoom[label] = zoom;
-  const auto directory = config_dir(app);
-  if (!directory) return;
-  if (auto saved = save_window_memory(*directory, state.windows); !saved)
-    focus::report_to_stderr("cannot save the windows' zoom: " + saved.error().message);
+  save_windows(app, state);
 }
 
 }  // namespace
@@ -72,7 +101,13 @@ shell::WindowEventHandler window_event_handler(ProgramState& state, bool overlay
       case shell::WindowEventKind::zoom_changed:
         remember_zoom(app, state, window.label(), event.zoom);
         break;
+      case shell::WindowEventKind::resized:
+        if (window.label() == main_label) remember_geometry_soon(app, state);
+        break;
       case shell::WindowEventKind::moved:
+        if (window.label() == main_label) remember_geometry_soon(app, state);
+        if (overlay) apply_stay_on_top(window, state);
+        break;
       case shell::WindowEventKind::keyboard_focus_changed:
       case shell::WindowEventKind::scale_factor_changed:
         if (overlay) apply_stay_on_top(window, state);

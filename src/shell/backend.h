@@ -40,6 +40,7 @@ class Backend {
   virtual Result<bool> is_visible(std::string_view label) = 0;
   virtual Result<std::string> window_title(std::string_view label) = 0;
   virtual Result<Size> inner_size(std::string_view label) = 0;
+  virtual Result<Geometry> geometry(std::string_view label) = 0;
   virtual Status close(std::string_view label) = 0;
   virtual Status set_placement(std::string_view label, Placement placement) = 0;
   virtual void on_window_event(std::string_view label, WindowEventHandler handler) = 0;

@@ -27,6 +27,9 @@ Result<std::string> Window::title() const {
 Result<Size> Window::inner_size() const {
   return backend_->inner_size(label_);
 }
+Result<Geometry> Window::geometry() const {
+  return backend_->geometry(label_);
+}
 Status Window::close() const {
   return backend_->close(label_);
 }

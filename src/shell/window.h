@@ -20,6 +20,22 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
+struct Point {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Where a window is and how big, as the user left it.
+struct Geometry {
+  Size inner_size;
+  // The frame's top left corner on the desktop; none where the window system keeps
+  // positions to itself (Wayland).
+  std::optional<Point> position;
+  bool maximized = false;
+  friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+
 // Where a window's web view starts: an absolute remote URL, or a compiled-in local page.
 struct PageAddress {
   enum class Kind { remote, local };
@@ -104,6 +120,11 @@ struct WindowOptions {
   // in browsers' steps (50 % to 300 %), reported as zoom_changed; `zoom` is where it starts.
   bool zoomable = false;
   double zoom = 1.0;
+  // Where the frame's top left corner starts; ignored unless enough of the title bar
+  // would be on one of the screens to take hold of, and where the window system lets
+  // applications place windows.
+  std::optional<Point> position;
+  bool maximized = false;
 };
 
 enum class WindowEventKind {
@@ -150,6 +171,7 @@ class Window {
   Result<std::string> title() const;
   // The size of the window's page area, in logical pixels.
   Result<Size> inner_size() const;
+  Result<Geometry> geometry() const;
   // Raises a close request, as the title bar's close button does.
   Status close() const;
   Status set_placement(Placement placement) const;

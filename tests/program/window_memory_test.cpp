@@ -2,6 +2,7 @@
 // windows.json beside the focus file, which it never touches.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +82,47 @@ TEST(WindowMemory, ABadOrMissingFileMeansDefaultsAndAStartAsUsual) {
     EXPECT_DOUBLE_EQ(program.shell().window("focus")->options.zoom, 1.0);
     EXPECT_FALSE(program.read_focus_file()) << "the focus file is not made by a bad one";
   }
+}
+
+TEST(WindowMemory, MainComesBackWhereAndAsBigAsItWasLeft) {
+  ProgramHarness first;
+  first.start();
+  auto& shell = first.shell();
+  const shell::Geometry moved{.inner_size = {1000, 700}, .position = shell::Point{50, 60}};
+  shell.set_geometry("main", moved);
+  shell.set_geometry("main", moved);  // a drag is many events: one wait, one save
+  EXPECT_EQ(shell.log({"add_timer"}).size(), 2U) << "the rotation timer and one wait";
+  EXPECT_FALSE(load_window_memory(first.config_dir()).main) << "nothing before the wait";
+  shell.advance(std::chrono::milliseconds(500));
+  EXPECT_EQ(load_window_memory(first.config_dir()).main, moved);
+
+  // Maximised: the size and place to come back to stay the ones before.
+  shell.set_geometry(
+      "main", {.inner_size = {1600, 1000}, .position = shell::Point{0, 0}, .maximized = true});
+  shell.advance(std::chrono::milliseconds(500));
+  shell::Geometry maximized = moved;
+  maximized.maximized = true;
+  EXPECT_EQ(load_window_memory(first.config_dir()).main, maximized);
+
+  ProgramHarness second;
+  write_text(second.config_dir() / window_memory_file,
+             read_text(first.config_dir() / window_memory_file));
+  second.start();
+  const auto main = second.shell().window("main")->options;
+  EXPECT_EQ(main.inner_size, (shell::Size{1000, 700}));
+  EXPECT_EQ(main.position, (shell::Point{50, 60}));
+  EXPECT_TRUE(main.maximized);
+  // The others keep their fixed sizes.
+  EXPECT_EQ(second.shell().window("focus")->options.inner_size, (shell::Size{400, 600}));
+}
+
+TEST(WindowMemory, TheFirstStartTakesTheTablesSizeAndNoPosition) {
+  ProgramHarness program;
+  program.start();
+  const auto main = program.shell().window("main")->options;
+  EXPECT_EQ(main.inner_size, (shell::Size{1280, 840}));
+  EXPECT_FALSE(main.position);
+  EXPECT_FALSE(main.maximized);
 }
 
 }  // namespace

@@ -135,8 +135,11 @@ TEST_F(Windows, MovingFocusingOrRescalingOnlyReappliesTheOverlay) {
       const auto event = shell().fire_window_event(label, WindowEvent{kind});
       EXPECT_FALSE(event.close_prevented);
       const bool overlay = std::string_view(label) == "focus";
-      const auto expected = overlay ? std::vector<std::string>{"set_placement focus overlay"}
-                                    : std::vector<std::string>{};
+      // Moving `main` only starts the wait before its geometry is saved (the first time).
+      const bool main_moved = std::string_view(label) == "main" && kind == WindowEventKind::moved;
+      const auto expected = overlay      ? std::vector<std::string>{"set_placement focus overlay"}
+                            : main_moved ? std::vector<std::string>{"add_timer 500"}
+                                         : std::vector<std::string>{};
       EXPECT_EQ(shell().log(), expected) << label << " " << static_cast<int>(kind);
     }
   }

@@ -8,8 +8,12 @@
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/navigation_filter.h"
 #include "shell/gtk/placement.h"
+#include "shell/gtk/window_position.h"
 #include "shell/gtk/zoom_steps.h"
 #include "url/url.h"
+
+// Xlib defines a Status macro; it comes last.
+#include <gdk/gdkx.h>
 
 namespace quillora::shell::gtk {
 namespace {
@@ -152,6 +156,7 @@ void DesktopWindow::build() {
   }
 
   if (options_.zoomable) webkit_web_view_set_zoom_level(view_, clamp_zoom(options_.zoom));
+  restore_position();
 
   // The minimum and (for fixed windows) the exact size belong to the page area,
   // so they are asked of the view; GTK adds the title bar around it.
@@ -283,6 +288,38 @@ Size DesktopWindow::inner_size() const {
     if (options_.resizable && height > 0) allocation.height = height;
   }
   return {static_cast<double>(allocation.width), static_cast<double>(allocation.height)};
+}
+
+Geometry DesktopWindow::geometry() const {
+  Geometry geometry;
+  geometry.inner_size = inner_size();
+  geometry.maximized = gtk_window_is_maximized(window_.get()) != FALSE;
+  // Only X11 tells applications where their windows are.
+  if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window_.get())))) {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(window_.get(), &x, &y);
+    geometry.position = Point{static_cast<double>(x), static_cast<double>(y)};
+  }
+  return geometry;
+}
+
+void DesktopWindow::restore_position() {
+  if (options_.maximized) gtk_window_maximize(window_.get());
+  if (!options_.position) return;
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+  if (!GDK_IS_X11_DISPLAY(display)) return;
+  std::vector<Rectangle> screens;
+  for (int index = 0; index < gdk_display_get_n_monitors(display); ++index) {
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_monitor(display, index), &area);
+    screens.push_back({area.x, area.y, area.width, area.height});
+  }
+  const int x = rounded(options_.position->x);
+  const int y = rounded(options_.position->y);
+  const Size size = options_.inner_size.value_or(Size{});
+  if (!title_bar_reachable({x, y, rounded(size.width), rounded(size.height)}, screens)) return;
+  gtk_window_move(window_.get(), x, y);
 }
 
 void DesktopWindow::set_title_bar_colour(std::string_view colour) {

@@ -75,6 +75,7 @@ class DesktopWindow {
 
   // The size of the web view, in logical pixels.
   Size inner_size() const;
+  Geometry geometry() const;
 
   // The address of the document the window shows (see PageNavigation::committed_uri).
   const std::string& committed_uri() const { return navigation_->committed_uri(); }
@@ -94,6 +95,8 @@ class DesktopWindow {
   static void on_hide(GtkWidget*, gpointer self);
   static gboolean on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean on_zoom_wheel(GtkWidget*, GdkEventScroll* event, gpointer self);
+  // Where the user left it, if that is still on a screen.
+  void restore_position();
   // Sets the page's zoom and reports the change.
   void zoom_to(double level);
   static void on_page_background(GObject* view, GAsyncResult* result, gpointer self);

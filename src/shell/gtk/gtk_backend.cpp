@@ -147,6 +147,13 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       return window->inner_size();
     });
   }
+  Result<Geometry> geometry(std::string_view label) override {
+    return main_.call([&]() -> Result<Geometry> {
+      DesktopWindow* window = find(label);
+      if (window == nullptr) return std::unexpected(no_window(label));
+      return window->geometry();
+    });
+  }
   Status close(std::string_view label) override {
     // Posted: a close that goes through destroys the window, and may be asked for by its
     // own page, which is answered first.

@@ -462,6 +462,15 @@ bool FakeBackend::request_exit(std::optional<int> code) {
   return prevented;
 }
 
+void FakeBackend::set_geometry(std::string_view label, shell::Geometry geometry) {
+  on_main_thread([&] {
+    Lock lock(mutex_);
+    if (auto* state = find_window(lock, label)) state->geometry = geometry;
+  });
+  fire_window_event(label, shell::WindowEvent{.kind = shell::WindowEventKind::moved});
+  fire_window_event(label, shell::WindowEvent{.kind = shell::WindowEventKind::resized});
+}
+
 void FakeBackend::minimize(std::string_view label) {
   on_main_thread([&] {
     Lock lock(mutex_);
@@ -598,6 +607,17 @@ Status FakeBackend::close(std::string_view label) {
   }
   post_window_event(label, shell::WindowEventKind::close_requested);
   return {};
+}
+
+Result<shell::Geometry> FakeBackend::geometry(std::string_view label) {
+  Lock lock(mutex_);
+  if (record(lock, "geometry", std::string(label))) return quillora::fail("geometry failed");
+  const auto* state = find_window(lock, label);
+  if (!state) return quillora::fail("no such window");
+  if (state->geometry) return *state->geometry;
+  return shell::Geometry{.inner_size = state->options.inner_size.value_or(shell::Size{}),
+                         .position = state->options.position,
+                         .maximized = state->options.maximized};
 }
 
 Result<bool> FakeBackend::is_visible(std::string_view label) {

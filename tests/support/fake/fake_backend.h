@@ -50,6 +50,8 @@ struct WindowState {
   bool minimized = false;
   bool focused = false;
   shell::Placement placement = shell::Placement::ordinary;
+  // What geometry() answers once the user has moved or resized the window (set_geometry).
+  std::optional<shell::Geometry> geometry;
 };
 
 struct RunEventRecord {
@@ -118,6 +120,9 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   // The shell's report that no tray host shows the tray item.
   void report_tray_unseen();
   void minimize(std::string_view label);
+  // The user moved, resized or maximised the window: it now has `geometry`; raises
+  // `moved` and `resized` as the shell would.
+  void set_geometry(std::string_view label, shell::Geometry geometry);
   // Runs `work` on the main thread and waits for it, and for the tasks it posted there.
   void on_main_thread(const std::function<void()>& work);
   // Lets `span` of the shell's time pass: every timer due within it fires, in order, on
@@ -140,6 +145,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   Result<bool> is_visible(std::string_view label) override;
   Result<std::string> window_title(std::string_view label) override;
   Result<shell::Size> inner_size(std::string_view label) override;
+  Result<shell::Geometry> geometry(std::string_view label) override;
   Status close(std::string_view label) override;
   Status set_placement(std::string_view label, shell::Placement placement) override;
   void on_window_event(std::string_view label, shell::WindowEventHandler handler) override;
