@@ -12,8 +12,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "x11")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillora.app")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# xdg-open hands links to the browser; GNOME shows no tray items without the extension.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# xdg-open hands links to the browser; a hunspell dictionary (any language's) is what the
+# text fields are spell-checked with; GNOME shows no tray items without the extension.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, hunspell-en-us | hunspell-dictionary")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator")
 # The first line is the summary, the rest the description (CPack indents it).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -55,7 +55,10 @@ check "the copyright and changelog are in the doc folder" \
 depends=$(dpkg-deb -f "$deb" Depends)
 check "the dependencies include WebKitGTK (computed: $depends)" \
   grep -q 'libwebkit2gtk-4.1-0' <<<"$depends"
-check "xdg-utils is recommended" grep -qx 'xdg-utils' <<<"$(dpkg-deb -f "$deb" Recommends)"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+check "xdg-utils is recommended ($recommends)" grep -q '^xdg-utils,' <<<"$recommends"
+check "a spelling dictionary is recommended" grep -q 'hunspell-en-us | hunspell-dictionary' \
+  <<<"$recommends"
 check "the AppIndicator extension is suggested" \
   grep -qx 'gnome-shell-extension-appindicator' <<<"$(dpkg-deb -f "$deb" Suggests)"
 check "the autostart entry is a configuration file" \

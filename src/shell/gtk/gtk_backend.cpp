@@ -23,6 +23,7 @@
 #include "shell/gtk/placement.h"
 #include "shell/gtk/sni/status_notifier_item.h"
 #include "shell/gtk/software_rendering.h"
+#include "shell/gtk/spelling.h"
 #include "shell/gtk/system_opener.h"
 #include "shell/gtk/web_notifications.h"
 #include "shell/invoke.h"
@@ -389,6 +390,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     register_local_pages(context_.get(), pages_);
     notifications_->attach(context_.get());
+    check_spelling_in_users_languages();
     settings_ = adopt(webkit_settings_new());
     // Without a GPU render node WebKit would composite in software, which costs about
     // 80 MB and several seconds of start-up CPU for nothing.
@@ -397,6 +399,21 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
     return context_.get();
+  }
+
+  void check_spelling_in_users_languages() {
+    const char* const* names = g_get_language_names();
+    std::vector<const char*> list;
+    for (; *names != nullptr; ++names)
+      list.push_back(*names);
+    const std::vector<std::string> wanted = spelling_languages(list);
+    if (wanted.empty()) return;
+    if (check_spelling(context_.get(), wanted).empty()) {
+      std::fprintf(stderr,
+                   "%s: no spell-checking dictionary for %s: install your language's hunspell "
+                   "dictionary (hunspell-en-us for English, say)\n",
+                   config_.identity.package_name.c_str(), wanted.front().c_str());
+    }
   }
 
   // Cookies on disk, so a session the web app set survives a restart. Third-party cookies
