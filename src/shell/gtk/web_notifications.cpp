@@ -1,6 +1,7 @@
 #include "shell/gtk/web_notifications.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace quillora::shell::gtk {
@@ -11,6 +12,17 @@ constexpr const char* label_key = "quillora-window-label";
 
 std::string desktop_id(guint64 id) {
   return "web-" + std::to_string(id);
+}
+
+// The origin of `uri` as WebKit writes it (scheme://host[:port]), or nothing.
+std::optional<std::string> origin_of(const char* uri) {
+  if (uri == nullptr) return std::nullopt;
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
+  if (origin == nullptr) return std::nullopt;
+  GCharPtr serialised(webkit_security_origin_to_string(origin));
+  webkit_security_origin_unref(origin);
+  if (serialised == nullptr) return std::nullopt;
+  return std::string(serialised.get());
 }
 
 }  // namespace
@@ -32,14 +44,8 @@ WebNotifications::~WebNotifications() {
 }
 
 void WebNotifications::allow_origin_of(std::string_view uri) {
-  const std::string text(uri);
-  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(text.c_str());
-  if (origin == nullptr) return;
-  GCharPtr serialised(webkit_security_origin_to_string(origin));
-  webkit_security_origin_unref(origin);
-  if (serialised == nullptr) return;
-  if (std::ranges::find(allowed_, serialised.get()) == allowed_.end())
-    allowed_.emplace_back(serialised.get());
+  const auto origin = origin_of(std::string(uri).c_str());
+  if (origin && std::ranges::find(allowed_, *origin) == allowed_.end()) allowed_.push_back(*origin);
 }
 
 void WebNotifications::attach(WebKitWebContext* context) {
@@ -53,12 +59,8 @@ void WebNotifications::attach(WebKitWebView* view, const std::string& label) {
 }
 
 bool WebNotifications::allowed(const char* uri) const {
-  if (uri == nullptr) return false;
-  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
-  if (origin == nullptr) return false;
-  GCharPtr serialised(webkit_security_origin_to_string(origin));
-  webkit_security_origin_unref(origin);
-  return serialised != nullptr && std::ranges::find(allowed_, serialised.get()) != allowed_.end();
+  const auto origin = origin_of(uri);
+  return origin && std::ranges::find(allowed_, *origin) != allowed_.end();
 }
 
 gboolean WebNotifications::on_permission_request(WebKitWebView* view,
