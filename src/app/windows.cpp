@@ -58,14 +58,15 @@ void remember_geometry_soon(const shell::App& app, ProgramState& state) {
     if (!main) return;
     const auto geometry = main->geometry();
     if (!geometry) return;
+    shell::Geometry next = *geometry;
     if (geometry->maximized) {
       // The size to come back to when it is unmaximised stays the one before.
-      shell::Geometry kept = state.windows.main.value_or(*geometry);
-      kept.maximized = true;
-      state.windows.main = kept;
-    } else {
-      state.windows.main = *geometry;
+      next = state.windows.main.value_or(*geometry);
+      next.maximized = true;
     }
+    // Every start maps main where it was left: no need to write that down again.
+    if (state.windows.main == next) return;
+    state.windows.main = next;
     save_windows(app, state);
   });
 }

@@ -1,6 +1,7 @@
 // What the app remembers of its windows between starts: each web-app window's zoom, in
 // windows.json beside the focus file, which it never touches.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -114,6 +115,31 @@ TEST(WindowMemory, MainComesBackWhereAndAsBigAsItWasLeft) {
   EXPECT_TRUE(main.maximized);
   // The others keep their fixed sizes.
   EXPECT_EQ(second.shell().window("focus")->options.inner_size, (shell::Size{400, 600}));
+}
+
+TEST(WindowMemory, MainMappedWhereItWasLeftWritesNothing) {
+  ProgramHarness program;
+  const shell::Geometry left{.inner_size = {1000, 700}, .position = shell::Point{50, 60}};
+  WindowMemory memory;
+  memory.main = left;
+  ASSERT_TRUE(save_window_memory(program.config_dir(), memory));
+  const auto file = program.config_dir() / window_memory_file;
+  const auto inode = [&file] {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  const auto before = inode();
+  program.start();
+  auto& shell = program.shell();
+  shell.set_geometry("main", left);
+  shell.advance(std::chrono::milliseconds(500));
+  EXPECT_EQ(inode(), before) << "the same geometry saved again";
+
+  const shell::Geometry moved{.inner_size = {1000, 700}, .position = shell::Point{80, 60}};
+  shell.set_geometry("main", moved);
+  shell.advance(std::chrono::milliseconds(500));
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(load_window_memory(program.config_dir()).main, moved);
 }
 
 TEST(WindowMemory, TheFirstStartTakesTheTablesSizeAndNoPosition) {

@@ -8,6 +8,7 @@ setup window), and ends each run with SIGKILL at a random moment. After every ki
   record the changes of that run went through;
 - it holds every change the tray showed at least 0.5 s before the kill (saves run off
   the UI thread, so one shown in the last moments may be lost and is only counted);
+- windows.json, which the app also keeps there, is whole whenever it exists;
 - at most one new temporary file is left, and those from earlier crashes are gone once
   two saves have been seen to land (some runs plant such a leftover on purpose, as the
   kill itself hardly ever hits the moment a named one exists);
@@ -611,9 +612,18 @@ class Soak:
 
     def check_temporaries(self, run, config, before, planted):
         after = self.temporaries(config)
-        others = set(os.listdir(config)) - after - {"focus.json"}
+        names = set(os.listdir(config))
+        window_temporaries = {name for name in names if name.startswith("windows.json.tmp")}
+        others = names - after - window_temporaries - {"focus.json", "windows.json"}
         if others:
             self.violation(run, f"unexpected files in the config folder: {sorted(others)}")
+        # The windows' zoom and size are saved as durably as the focus file: a kill leaves
+        # the old or the new file whole, and at most one temporary file of its own.
+        if "windows.json" in names:
+            self.check_window_memory(run, os.path.join(config, "windows.json"))
+        if len(window_temporaries) > 1:
+            self.violation(run, f"temporary files of windows.json pile up: "
+                                f"{sorted(window_temporaries)}")
         new = after - before
         self.stats["temporary files left by a kill"] += len(new)
         self.max_leftovers = max(self.max_leftovers, len(before), len(after))
@@ -626,6 +636,17 @@ class Soak:
             self.violation(run, f"{sorted(stale)} outlived {run.renames} saves")
         if planted and planted not in after:
             self.stats["planted leftovers removed"] += 1
+
+    def check_window_memory(self, run, path):
+        with open(path, "rb") as file:
+            data = file.read()
+        try:
+            value = json.loads(data.decode("utf-8"))
+            whole = isinstance(value, dict) and isinstance(value.get("windows"), dict)
+        except (UnicodeDecodeError, ValueError):
+            whole = False
+        if not whole:
+            self.violation(run, f"windows.json is not a whole record: {data[:300]!r}")
 
     def wait_for_helpers(self, run, helpers):
         """The web engine's processes end by themselves once the app is gone."""
