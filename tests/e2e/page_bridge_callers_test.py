@@ -3,6 +3,7 @@ document its window shows. A remote document that is still running while its win
 starts loading a local page must be refused, though the window's address already names
 the local page. Uses tests/e2e/page_host.cpp, a window with no navigation rule."""
 
+import collections
 import os
 import subprocess
 import threading
@@ -53,8 +54,10 @@ class RacingDocuments(AppTestCase, unittest.TestCase):
         self.web.wait_loaded("local", count=2)
         self.web.run("local", [{"command": "after"}])
 
-        judged = {command: {how for c, how in host.calls if c == command}
-                  for command, _ in host.calls}
+        # The race makes tens of thousands of calls: one pass over them.
+        judged = collections.defaultdict(set)
+        for command, how in list(host.calls):
+            judged[command].add(how)
         self.assertEqual(judged["before"], {"local"})
         self.assertEqual(judged["remote"], {"remote"})
         self.assertEqual(judged["after"], {"local"})
