@@ -32,37 +32,43 @@ shell::UnreachablePage unreachable(const url::Url& address) {
       [href = address.href](shell::LoadFailure failure) { return unreachable_page(failure, href); };
 }
 
-// The page's zoom keys, starting where the user left them.
-void zoomable(shell::WindowOptions& options, const WindowMemory& memory) {
+// What both web-app windows share: the web app's address and navigation rule, the
+// system's opener for what leaves it, the page shown when it cannot be reached, desktop
+// notifications (a finished focus timer, say), and the zoom keys, starting where the user
+// left them.
+void frame_web_app(shell::WindowOptions& options, const url::Url& address,
+                   const std::shared_ptr<RefusalReport>& report, const WindowMemory& memory) {
+  options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
+  options.navigation_rule = web_app_navigation_rule();
+  options.open_request_handler = system_opener(report);
+  options.unreachable_page = unreachable(address);
+  options.notifications = true;
   options.zoomable = true;
   if (const auto found = memory.zoom.find(options.label); found != memory.zoom.end())
     options.zoom = found->second;
 }
 
-shell::WindowOptions main_window(const url::Url& address,
-                                 const std::shared_ptr<RefusalReport>& report) {
+shell::WindowOptions main_window(const url::Url& address, const WindowMemory& memory) {
   shell::WindowOptions options;
   options.label = std::string(main_label);
-  options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
   options.title = "Quillora";
   options.initialization_script = offline_notice_script(address.href);
   options.inner_size = shell::Size{.width = 1280, .height = 840};
   options.min_inner_size = shell::Size{.width = 720, .height = 560};
   options.resizable = true;
   options.visible = true;
-  options.navigation_rule = web_app_navigation_rule();
-  options.open_request_handler = system_opener(report);
-  options.unreachable_page = unreachable(address);
-  // A web app's notifications (a finished focus timer, say) reach the desktop.
-  options.notifications = true;
+  // Where the user left it; the first start takes the size above.
+  if (memory.main) {
+    options.inner_size = memory.main->inner_size;
+    options.position = memory.main->position;
+    options.maximized = memory.main->maximized;
+  }
   return options;
 }
 
-shell::WindowOptions overlay_window(const url::Url& address,
-                                    const std::shared_ptr<RefusalReport>& report) {
+shell::WindowOptions overlay_window() {
   shell::WindowOptions options;
   options.label = std::string(overlay_label);
-  options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
   options.title = "Quillora Focus";
   options.inner_size = shell::Size{.width = 400, .height = 600};
   options.min_inner_size = shell::Size{.width = 360, .height = 420};
@@ -71,11 +77,6 @@ shell::WindowOptions overlay_window(const url::Url& address,
   options.visible = false;
   options.title_bar_style = shell::TitleBarStyle::transparent;
   options.hidden_title = true;
-  options.navigation_rule = web_app_navigation_rule();
-  options.open_request_handler = system_opener(report);
-  options.unreachable_page = unreachable(address);
-  // A web app's notifications (a finished focus timer, say) reach the desktop.
-  options.notifications = true;
   return options;
 }
 
@@ -86,19 +87,13 @@ Status build_windows(const shell::App& app, const WindowMemory& memory) {
   const url::Url overlay_page = address_or_stop(overlay_address());
   // One report for both windows: a scheme refused in one is not reported again by the other.
   const auto report = std::make_shared<RefusalReport>();
-  shell::WindowOptions main = main_window(main_page, report);
-  zoomable(main, memory);
-  // Where the user left it; the first start takes the table's size.
-  if (memory.main) {
-    main.inner_size = memory.main->inner_size;
-    main.position = memory.main->position;
-    main.maximized = memory.main->maximized;
-  }
+  shell::WindowOptions main = main_window(main_page, memory);
+  frame_web_app(main, main_page, report, memory);
   if (auto created = app.create_window(std::move(main)); !created) {
     return std::unexpected(created.error());
   }
-  shell::WindowOptions overlay = overlay_window(overlay_page, report);
-  zoomable(overlay, memory);
+  shell::WindowOptions overlay = overlay_window();
+  frame_web_app(overlay, overlay_page, report, memory);
   if (auto created = app.create_window(std::move(overlay)); !created) {
     return std::unexpected(created.error());
   }
