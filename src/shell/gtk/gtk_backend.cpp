@@ -332,11 +332,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
 
   void activate() {
     if (started_) {
-      if (DesktopWindow* window = find(reactivated_window)) {
-        gtk_widget_show(GTK_WIDGET(window->window()));
-        gtk_window_deiconify(window->window());
-        gtk_window_present(window->window());
-      }
+      bring_forward(reactivated_window);
       return;
     }
     started_ = true;
@@ -476,10 +472,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     return {};
   }
 
-  // A click on a window's notification: the window comes back and forward.
+  // A second start, or a click on a window's notification: the window comes back,
+  // unminimised, and forward.
   void bring_forward(std::string_view label) {
     if (DesktopWindow* window = find(label)) {
       gtk_widget_show(GTK_WIDGET(window->window()));
+      gtk_window_deiconify(window->window());
       gtk_window_present(window->window());
     }
   }
