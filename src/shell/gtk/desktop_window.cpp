@@ -357,17 +357,16 @@ gboolean DesktopWindow::on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer sel
   if (modifiers != GDK_CONTROL_MASK && modifiers != (GDK_CONTROL_MASK | GDK_SHIFT_MASK))
     return FALSE;
   auto& window = *static_cast<DesktopWindow*>(self);
-  const double current = webkit_web_view_get_zoom_level(window.view_);
   switch (event->keyval) {
     case GDK_KEY_plus:
     case GDK_KEY_equal:
     case GDK_KEY_KP_Add:
-      window.zoom_to(next_zoom(current, true));
+      window.zoom_step(true);
       return TRUE;
     case GDK_KEY_minus:
     case GDK_KEY_underscore:
     case GDK_KEY_KP_Subtract:
-      window.zoom_to(next_zoom(current, false));
+      window.zoom_step(false);
       return TRUE;
     case GDK_KEY_0:
     case GDK_KEY_KP_0:
@@ -381,15 +380,18 @@ gboolean DesktopWindow::on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer sel
 gboolean DesktopWindow::on_zoom_wheel(GtkWidget*, GdkEventScroll* event, gpointer self) {
   if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
   auto& window = *static_cast<DesktopWindow*>(self);
-  const double current = webkit_web_view_get_zoom_level(window.view_);
   if (event->direction == GDK_SCROLL_UP ||
       (event->direction == GDK_SCROLL_SMOOTH && event->delta_y < 0)) {
-    window.zoom_to(next_zoom(current, true));
+    window.zoom_step(true);
   } else if (event->direction == GDK_SCROLL_DOWN ||
              (event->direction == GDK_SCROLL_SMOOTH && event->delta_y > 0)) {
-    window.zoom_to(next_zoom(current, false));
+    window.zoom_step(false);
   }
   return TRUE;  // Ctrl with the wheel never scrolls the page
+}
+
+void DesktopWindow::zoom_step(bool in) {
+  zoom_to(next_zoom(webkit_web_view_get_zoom_level(view_), in));
 }
 
 void DesktopWindow::zoom_to(double level) {

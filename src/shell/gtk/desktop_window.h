@@ -97,6 +97,8 @@ class DesktopWindow {
   static gboolean on_zoom_wheel(GtkWidget*, GdkEventScroll* event, gpointer self);
   // Where the user left it, if that is still on a screen.
   void restore_position();
+  // One browser step in or out from the page's zoom, reported as zoom_to does.
+  void zoom_step(bool in);
   // Sets the page's zoom and reports the change.
   void zoom_to(double level);
   static void on_page_background(GObject* view, GAsyncResult* result, gpointer self);
