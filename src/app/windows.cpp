@@ -107,8 +107,7 @@ shell::WindowEventHandler window_event_handler(ProgramState& state, bool overlay
         break;
       case shell::WindowEventKind::moved:
         if (window.label() == main_label) remember_geometry_soon(app, state);
-        if (overlay) apply_stay_on_top(window, state);
-        break;
+        [[fallthrough]];
       case shell::WindowEventKind::keyboard_focus_changed:
       case shell::WindowEventKind::scale_factor_changed:
         if (overlay) apply_stay_on_top(window, state);

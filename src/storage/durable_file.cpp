@@ -52,28 +52,6 @@ std::string temporary_prefix(std::string_view file_name) {
   return std::string(file_name) + ".tmp-";
 }
 
-std::optional<std::string> read_regular_file(const fs::path& path, std::size_t max_size) {
-  // Non-blocking so that a FIFO in the file's place cannot hang the caller.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.valid()) return std::nullopt;
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  if (status.st_size > static_cast<off_t>(max_size)) return std::nullopt;
-  std::string content;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-    if (count == 0) return content;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    content.append(buffer, static_cast<std::size_t>(count));
-    // It grew while being read.
-    if (content.size() > max_size) return std::nullopt;
-  }
-}
-
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(fd, bytes.data(), bytes.size());
@@ -154,7 +132,25 @@ Status sync_directory(const fs::path& directory) {
 }  // namespace
 
 std::optional<std::string> read_small_file(const fs::path& path, std::size_t max_size) {
-  return read_regular_file(path, max_size);
+  // Non-blocking so that a FIFO in the file's place cannot hang the caller.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.valid()) return std::nullopt;
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (status.st_size > static_cast<off_t>(max_size)) return std::nullopt;
+  std::string content;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (count == 0) return content;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    content.append(buffer, static_cast<std::size_t>(count));
+    // It grew while being read.
+    if (content.size() > max_size) return std::nullopt;
+  }
 }
 
 Result<Saved> save_durably(const fs::path& directory, std::string_view file_name,

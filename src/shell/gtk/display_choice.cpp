@@ -32,12 +32,17 @@ void on_global_remove(void*, wl_registry*, uint32_t) {}
 constexpr wl_registry_listener registry_listener{.global = on_global,
                                                  .global_remove = on_global_remove};
 
+// Whether $WAYLAND_DISPLAY names a compositor. Unset, libwayland would still try
+// "wayland-0": not a session the user chose.
+bool wayland_display_named() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name != nullptr && *name != '\0';
+}
+
 }  // namespace
 
 bool wayland_offers_layer_shell() {
-  // Unset, libwayland would still try "wayland-0": not a session the user chose.
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  if (name == nullptr || *name == '\0') return false;
+  if (!wayland_display_named()) return false;
   const std::unique_ptr<wl_display, DisplayDisconnect> display(wl_display_connect(nullptr));
   if (!display) return false;
   const std::unique_ptr<wl_registry, RegistryDestroy> registry(
@@ -57,8 +62,7 @@ DisplayKind current_display_kind() {
   if (GDK_IS_WAYLAND_DISPLAY(display)) {
     return gtk_layer_is_supported() ? DisplayKind::wayland_layer_shell : DisplayKind::wayland;
   }
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return wayland != nullptr && *wayland != '\0' ? DisplayKind::x11_on_wayland : DisplayKind::x11;
+  return wayland_display_named() ? DisplayKind::x11_on_wayland : DisplayKind::x11;
 }
 
 std::optional<std::string> overlay_placement_limits(DisplayKind display) {
