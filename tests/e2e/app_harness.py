@@ -348,10 +348,22 @@ def on_all_desktops(window):
     return result.stdout.partition("=")[2].strip() == str(0xFFFFFFFF)
 
 
+def active_window():
+    result = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+    return int(result.stdout) if result.stdout.strip().isdigit() else None
+
+
 def close_with_window_manager(window):
-    """Asks to close the window as its close button does: openbox's Alt+F4 on it."""
-    subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], check=False,
-                   capture_output=True)
+    """Asks to close the window as its close button does: openbox's Alt+F4 on it, once it
+    is seen to be the active window (the key goes to whichever window is active, if any)."""
+    def activated():
+        try:
+            subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], check=False,
+                           capture_output=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            return False
+        return active_window() == window
+    wait_for(activated, what=f"window {window} active")
     subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"], check=True)
 
 
