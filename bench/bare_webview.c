@@ -4,7 +4,8 @@
      --views N     N views sharing one web process (related views), only the first shown
      --app-engine  the rest of the app's engine set-up: a web context of its own with data
                    and cache folders, cookies kept in SQLite, third-party cookies refused,
-                   tracking prevention on */
+                   tracking prevention on
+     --sandbox     web processes in the engine's sandbox (bubblewrap), as the app runs them */
 #include <gtk/gtk.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
     if (strcmp(argv[i], "--never") == 0) never = 1;
     if (strcmp(argv[i], "--views") == 0 && i + 1 < argc) views = atoi(argv[++i]);
     if (strcmp(argv[i], "--app-engine") == 0 && context == NULL) context = app_engine_context();
+  }
+  for (int i = 2; i < argc; ++i) {
+    if (strcmp(argv[i], "--sandbox") == 0)
+      webkit_web_context_set_sandbox_enabled(context ? context : webkit_web_context_get_default(),
+                                             TRUE);
   }
   WebKitWebView* first = NULL;
   for (int i = 0; i < views; ++i) {

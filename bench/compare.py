@@ -361,7 +361,9 @@ def chromium_binary(launcher):
 def programs(app):
     today = BASE + "/today"
     bare = os.path.join(BUILD, "bare_webview")
-    engine = (["--never"] if not has_gpu_render_node() else []) + ["--app-engine"]
+    # The app runs its web processes in the engine's sandbox where the machine allows it;
+    # the bare program does the same, so both pay for it.
+    engine = (["--never"] if not has_gpu_render_node() else []) + ["--app-engine", "--sandbox"]
     listed = [{"name": "app", "command": [app], "binary": app, "app": True}]
     if arguments.app_before:
         before = os.path.abspath(arguments.app_before)
@@ -644,7 +646,7 @@ INTRO = """# Performance
 `bench/compare.py` measures the Release app (built against a local web-app address) next
 to `bench/bare_webview.c` — GTK windows with one WebKitWebView each and the app's engine
 settings (acceleration off without a GPU render node, its own data folders, cookies in
-SQLite, tracking prevention), one view, and three related views of which one is shown, as
+SQLite, tracking prevention, web processes in the engine's sandbox), one view, and three related views of which one is shown, as
 the app has — and Chromium's `--app` window when `chromium` is installed. Each program
 shows the same page of about 20 KB from a local server; the programs take turns, in an
 order that changes each round, and each figure is the median over the rounds.

@@ -12,6 +12,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "x11")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillora.app")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The web engine's sandbox runs each web process under bubblewrap and reaches the session
+# bus through xdg-dbus-proxy (Debian's WebKitGTK depends on both; the app relies on them).
+# The computed library dependencies are added to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, xdg-dbus-proxy")
 # xdg-open hands links to the browser; a hunspell dictionary (any language's) is what the
 # text fields are spell-checked with; GNOME shows no tray items without the extension.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, hunspell-en-us | hunspell-dictionary")

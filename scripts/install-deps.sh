@@ -13,6 +13,8 @@ packages=(
   clang-16 libclang-rt-16-dev
   # libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev nlohmann-json3-dev libicu-dev
+  # the web engine's sandbox
+  bubblewrap xdg-dbus-proxy
   libgtk-layer-shell-dev libwayland-dev
   libgtest-dev libgmock-dev libcairo2-dev libgdk-pixbuf-2.0-dev
   # test and headless-session tools

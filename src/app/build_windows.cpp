@@ -20,10 +20,13 @@ url::Url address_or_stop(Result<url::Url> address) {
 
 // What leaves the two web-app windows (links to other sites, mail and phone links, the
 // offline notice's "Open in browser") goes to the system's opener; the shell never opens a
-// second window for a page.
-shell::OpenRequestHandler system_opener(std::shared_ptr<RefusalReport> report) {
-  return [report](const shell::App& app, const url::Url& target) {
-    open_externally(app, target, *report);
+// second window for a page. Each window has its own gate: a flood in one does not hold
+// back a click in the other.
+shell::OpenRequestHandler system_opener(std::shared_ptr<RefusalReport> report,
+                                        const std::string& label) {
+  return [report, gate = std::make_shared<OpenerGate>(label)](const shell::App& app,
+                                                              const shell::OpenRequest& request) {
+    open_externally(app, request, *report, *gate);
   };
 }
 
@@ -40,7 +43,7 @@ void frame_web_app(shell::WindowOptions& options, const url::Url& address,
                    const std::shared_ptr<RefusalReport>& report, const WindowMemory& memory) {
   options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
   options.navigation_rule = web_app_navigation_rule();
-  options.open_request_handler = system_opener(report);
+  options.open_request_handler = system_opener(report, options.label);
   options.unreachable_page = unreachable(address);
   options.notifications = true;
   options.zoomable = true;

@@ -12,8 +12,9 @@ namespace quillora {
 
 // Whether `target` belongs to the web application at `base_address`: same scheme and host,
 // byte for byte as the parser serialises them (port, credentials, path, query and fragment
-// are not compared), or one of the in-page kinds "data", "blob" and "about". The base is
-// parsed afresh on every call; a base that does not parse keeps everything in the window.
+// are not compared), a "blob" address made by such a page, or an "about" address. A "data"
+// address never does. The base is parsed afresh on every call; a base that does not parse
+// keeps everything in the window.
 bool is_quillora(const url::Url& target, std::string_view base_address);
 
 // The same against the configured base address.

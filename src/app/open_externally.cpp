@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "app/opener_address.h"
+
 namespace quillora {
 
 bool opener_accepts(const url::Url& target) {
@@ -17,17 +19,36 @@ bool RefusalReport::first_refusal(std::string_view scheme) {
   return schemes_.emplace(scheme).second;
 }
 
-void open_externally(const shell::App& app, const url::Url& target, RefusalReport& report) {
-  if (opener_accepts(target)) {
-    app.open_with_system(target);
+void open_externally(const shell::App& app, const shell::OpenRequest& request,
+                     RefusalReport& report, OpenerGate& gate) {
+  const url::Url& target = request.target;
+  if (!opener_accepts(target)) {
+    // The address itself may be long or private; the scheme says enough.
+    if (report.first_refusal(target.scheme)) {
+      std::fprintf(stderr,
+                   "quillora-desktop: not opening %s: addresses; only http, https, mailto and "
+                   "tel addresses go to the system opener\n",
+                   target.scheme.c_str());
+    }
     return;
   }
-  // The address itself may be long or private; the scheme says enough.
-  if (report.first_refusal(target.scheme)) {
-    std::fprintf(stderr,
-                 "quillora-desktop: not opening %s: addresses; only http, https, mailto and tel "
-                 "addresses go to the system opener\n",
-                 target.scheme.c_str());
+  const auto address = opener_address(target);
+  if (!address) return;
+  switch (gate.admit(address->href, request.user_gesture)) {
+    case OpenerGate::Verdict::open:
+      app.open_with_system(*address);
+      return;
+    case OpenerGate::Verdict::no_gesture:
+      if (gate.first_refusal_without_gesture()) {
+        std::fprintf(stderr,
+                     "quillora-desktop: window %s: not opening an address a page asked for "
+                     "without a click, key press or form of the user's\n",
+                     gate.window().c_str());
+      }
+      return;
+    case OpenerGate::Verdict::too_soon:
+    case OpenerGate::Verdict::repeated:
+      return;  // a burst or a repeat: its first address already went out
   }
 }
 

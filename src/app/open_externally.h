@@ -1,6 +1,6 @@
 // Hands addresses that leave the app's windows to the desktop, which opens them with the
 // user's default application: web pages in the browser, mail in the mail program, phone
-// numbers in the dialler. Nothing else goes there.
+// numbers in the dialler. Nothing else goes there, and only on the user's action.
 #pragma once
 
 #include <mutex>
@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/opener_gate.h"
 #include "shell/app.h"
+#include "shell/window.h"
 #include "url/url.h"
 
 namespace quillora {
@@ -30,8 +32,11 @@ class RefusalReport {
   std::set<std::string, std::less<>> schemes_;
 };
 
-// Hands `target` to the system opener when it accepts it. Otherwise refuses it and, the
-// first time its scheme is refused, says so on standard error.
-void open_externally(const shell::App& app, const url::Url& target, RefusalReport& report);
+// Hands what leaves a window to the system opener: web pages, and mail and phone links cut
+// to what opener_address keeps, when the user's own action asked for it and `gate` lets it
+// through. An address of another scheme is refused and, the first time its scheme is
+// refused, written to standard error; so is, once per window, a request without a gesture.
+void open_externally(const shell::App& app, const shell::OpenRequest& request,
+                     RefusalReport& report, OpenerGate& gate);
 
 }  // namespace quillora

@@ -40,9 +40,10 @@ shell::DeclaredWindow setup_window() {
   // The setup page has no links of its own; anything that would take the window away from
   // it goes to the system's opener instead, under the opener's rules.
   options.navigation_rule = local_pages_only_rule();
-  options.open_request_handler = [report = std::make_shared<RefusalReport>()](
-                                     const shell::App& app, const url::Url& target) {
-    open_externally(app, target, *report);
+  options.open_request_handler = [report = std::make_shared<RefusalReport>(),
+                                  gate = std::make_shared<OpenerGate>(options.label)](
+                                     const shell::App& app, const shell::OpenRequest& request) {
+    open_externally(app, request, *report, *gate);
   };
   return shell::DeclaredWindow{.options = std::move(options), .create_at_start = true};
 }

@@ -20,6 +20,8 @@ std::string_view reason_id(shell::LoadFailure failure) {
       return "certificate";
     case shell::LoadFailure::connection:
       return "connection";
+    case shell::LoadFailure::crashed:
+      return "crashed";
   }
   return "connection";
 }
@@ -51,7 +53,8 @@ std::string html_text(std::string_view text) {
 }
 
 void fill(std::string& page, std::string_view placeholder, std::string_view value) {
-  if (const auto at = page.find(placeholder); at != std::string::npos)
+  for (auto at = page.find(placeholder); at != std::string::npos;
+       at = page.find(placeholder, at + value.size()))
     page.replace(at, placeholder.size(), value);
 }
 
@@ -73,12 +76,18 @@ std::string_view unreachable_reason(shell::LoadFailure failure) {
              "connect. A public or company network may be intercepting secure connections.";
     case shell::LoadFailure::connection:
       return "The connection to the server broke off. Quillora keeps trying.";
+    case shell::LoadFailure::crashed:
+      return "The page stopped several times within a minute, so Quillora no longer reloads "
+             "it by itself.";
   }
   return {};
 }
 
 std::string unreachable_page(shell::LoadFailure failure, std::string_view app_url) {
   std::string page(assets::unreachable_page_template());
+  const bool crashed = failure == shell::LoadFailure::crashed;
+  fill(page, "@HEADLINE@", crashed ? "Quillora stopped unexpectedly" : "Quillora can’t be reached");
+  fill(page, "@ACTION@", crashed ? "Reload" : "Try again");
   fill(page, "@REASON_ID@", reason_id(failure));
   fill(page, "@REASON@", html_text(unreachable_reason(failure)));
   fill(page, "@APP_URL_TEXT@", html_text(app_url));

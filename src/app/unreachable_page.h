@@ -1,5 +1,7 @@
 // The page `main` and `focus` show in place of the engine's error text when the web app
-// cannot be reached: why, in plain words, the window's address, and "Try again".
+// cannot be reached: why, in plain words, the window's address, and "Try again"; and,
+// in the same look, when their page kept stopping: "Quillora stopped unexpectedly" and
+// "Reload".
 #pragma once
 
 #include <string>

@@ -17,6 +17,14 @@ bool covers_page(const PermissionSet& set, const Caller& caller) {
 
 }  // namespace
 
+bool may_hold_grants(const PermissionPolicy& policy, std::string_view window_label,
+                     bool local_pages) {
+  return std::ranges::any_of(policy.sets, [&](const PermissionSet& set) {
+    if (std::ranges::find(set.windows, window_label) == set.windows.end()) return false;
+    return local_pages ? set.local_pages : !set.remote_origins.empty();
+  });
+}
+
 Decision decide(const PermissionPolicy& policy, const Caller& caller, std::string_view name) {
   const bool builtin = name.starts_with(builtin_prefix);
   for (const auto& set : policy.sets) {

@@ -28,6 +28,12 @@ struct Caller {
 
 enum class Decision { allow, refuse };
 
+// Whether any page the window `window_label` may show could be granted a call: the
+// window's pages are the app's own (`local_pages`) or remote. Where none could, the
+// window gets no bridge at all, so a page there has nothing to post to.
+bool may_hold_grants(const PermissionPolicy& policy, std::string_view window_label,
+                     bool local_pages);
+
 // `name` is the page call's name: a built-in operation (with builtin_prefix) or a command.
 Decision decide(const PermissionPolicy& policy, const Caller& caller, std::string_view name);
 

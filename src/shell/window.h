@@ -71,13 +71,20 @@ struct Navigation {
 // It must have no side effects: the shell may ask it more than once per navigation.
 using NavigationRule = std::function<bool(const Navigation&)>;
 
+// An address leaving a window, and whether the user's own action (a click, a key press, a
+// form they submitted) started it rather than a script.
+struct OpenRequest {
+  url::Url target;
+  bool user_gesture = false;
+};
+
 // Receives what leaves a window: top-level navigations the rule does not keep, new-window
 // requests the user made (target="_blank", window.open), and links the user clicks in a
 // frame to addresses no frame can show (mailto:, tel:, application schemes). The shell
 // never makes a window for them; what to do with the address is the handler's choice.
-using OpenRequestHandler = std::function<void(const App&, const url::Url&)>;
+using OpenRequestHandler = std::function<void(const App&, const OpenRequest&)>;
 
-// Why a window could not load a page of its own site.
+// Why a window could not load (or keep) a page of its own site.
 enum class LoadFailure {
   offline,      // the computer has no network
   not_found,    // the server's name does not resolve
@@ -85,6 +92,7 @@ enum class LoadFailure {
   timed_out,    // the server did not answer in time
   certificate,  // the server's certificate could not be verified
   connection,   // the connection failed or broke off in another way
+  crashed,      // the page's web process kept ending (a crash, a signal, out of memory)
 };
 
 // The page a window shows in place of the engine's error text, for one failure.

@@ -10,34 +10,16 @@
 #include <system_error>
 #include <utility>
 
+#include "storage/file_descriptor.h"
+
 namespace quillora::storage {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Owns one open file descriptor.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now so that a failing close can be reported.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
+// The user's alone: other users on the machine may be able to enter the home folder.
+constexpr mode_t private_file = 0600;
+constexpr mode_t private_directory = 0700;
 
 std::unexpected<Error> failure(std::string_view step, const fs::path& path, int error) {
   return fail(std::string(step) + " " + path.string() + ": " + std::strerror(error));
@@ -73,18 +55,26 @@ struct TemporaryFile {
 };
 
 Result<TemporaryFile> create_temporary(const fs::path& directory, std::string_view file_name) {
-  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (unnamed >= 0) return TemporaryFile{FileDescriptor(unnamed), std::nullopt};
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-    return failure("cannot create a file in", directory, errno);
-  std::string pattern = (directory / temporary_prefix(file_name)).string() + "XXXXXX";
-  const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (named < 0) return failure("cannot create a file in", directory, errno);
-  // mkostemp makes the file 0600; give it the usual mode, narrowed by the umask.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(named, 0666 & ~mask);
-  return TemporaryFile{FileDescriptor(named), fs::path(pattern)};
+  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, private_file);
+  std::optional<fs::path> name;
+  int created = unnamed;
+  if (unnamed < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+      return failure("cannot create a file in", directory, errno);
+    std::string pattern = (directory / temporary_prefix(file_name)).string() + "XXXXXX";
+    created = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (created < 0) return failure("cannot create a file in", directory, errno);
+    name = fs::path(pattern);
+  }
+  TemporaryFile temporary{FileDescriptor(created), std::move(name)};
+  // Exactly 0600 whatever the umask: the files hold a signed-in user's notes, and a
+  // umask such as 0277 must not leave the owner unable to replace them next time.
+  if (::fchmod(temporary.file.get(), private_file) != 0) {
+    const int reason = errno;
+    if (temporary.name) ::unlink(temporary.name->c_str());
+    return failure("cannot make private a file in", directory, reason);
+  }
+  return temporary;
 }
 
 Status write_durably(int fd, const fs::path& directory, std::string_view bytes) {
@@ -121,6 +111,29 @@ void remove_stale_temporaries(const fs::path& directory, std::string_view file_n
   }
 }
 
+// Creates the missing directories of `directory`, each exactly 0700 whatever the umask,
+// as the XDG base directory rules ask; existing ones are left as they are.
+Status make_directories(const fs::path& directory) {
+  fs::path partial;
+  for (const fs::path& part : directory) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), private_directory) == 0) {
+      // Through a descriptor opened without following links: the name is only known to
+      // be the new directory while it is open.
+      FileDescriptor made(::open(partial.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!made.valid() || ::fchmod(made.get(), private_directory) != 0)
+        return failure("cannot create directory", partial, errno);
+      continue;
+    }
+    const int reason = errno;
+    struct stat status {};
+    if (reason != EEXIST || ::stat(partial.c_str(), &status) != 0)
+      return failure("cannot create directory", partial, reason);
+    if (!S_ISDIR(status.st_mode)) return failure("cannot create directory", partial, ENOTDIR);
+  }
+  return {};
+}
+
 // Makes the rename itself survive a power cut.
 Status sync_directory(const fs::path& directory) {
   FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -155,11 +168,7 @@ std::optional<std::string> read_small_file(const fs::path& path, std::size_t max
 
 Result<Saved> save_durably(const fs::path& directory, std::string_view file_name,
                            std::string_view bytes, std::string_view legacy_temporary) {
-  std::error_code error;
-  // Creates missing directories with 0777, narrowed by the umask.
-  fs::create_directories(directory, error);
-  if (error) return fail("cannot create directory " + directory.string() + ": " + error.message());
-
+  if (Status made = make_directories(directory); !made) return std::unexpected(made.error());
   auto temporary = create_temporary(directory, file_name);
   if (!temporary) return std::unexpected(temporary.error());
   if (Status written = write_durably(temporary->file.get(), directory, bytes); !written) {

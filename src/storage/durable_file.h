@@ -27,9 +27,10 @@ struct Saved {
 // system allows, never at an existing path), flushes it to disk, renames it over
 // `file_name` and flushes the directory, so a crash leaves the old or the new file whole
 // and no temporary file behind (`legacy_temporary`, when given, names one an older
-// version may have left). Fails with the first failing step up to the rename, whose
-// outcome is the save's. Not safe to run concurrently for the same file: callers
-// serialise saves.
+// version may have left). Missing directories are made 0700 and the file 0600 whatever
+// the umask, so only the user can read what is saved. Fails with the first failing step
+// up to the rename, whose outcome is the save's. Not safe to run concurrently for the
+// same file: callers serialise saves.
 Result<Saved> save_durably(const std::filesystem::path& directory, std::string_view file_name,
                            std::string_view bytes, std::string_view legacy_temporary = {});
 

@@ -1,32 +1,39 @@
 """The command bridge: what pages may call, decided by where the page comes from."""
 
 import json
+import subprocess
 import time
 import unittest
 
 from app_harness import (BASE, MAIN_TITLE, SETUP_TITLE, SEVEN_COMMANDS, AppTestCase, bridge_page,
-                         focus_record, is_mapped, wait_for)
+                         click, focus_record, is_mapped, wait_for)
 
 REFUSED = "not allowed: the calling page has no permission for it"
 
 
 class RemotePage(AppTestCase, unittest.TestCase):
-    def test_every_call_from_the_web_app_is_refused_and_nothing_changes(self):
+    """The web app's windows hold no grants, so they get no bridge at all: neither the
+    page-global object nor the message handler behind it."""
+
+    def test_the_web_app_has_no_bridge_and_nothing_changes(self):
         app = self.start_app(record=focus_record(["Write", "Review"], current=1))
         before = app.focus_file()
         loaded = self.web.wait_loaded("/today")
-        self.assertEqual(loaded["bridge"], "object", "the bridge object is on every page")
+        self.assertEqual(loaded["bridge"], "undefined")
 
         builtins = [{"command": name, "args": {}} for name in
                     ("shell:window.title", "shell:app.name", "shell:window.hide")]
         results = self.web.run("/today", SEVEN_COMMANDS + builtins)
-
         self.assertEqual([r["command"] for r in results],
                          [step["command"] for step in SEVEN_COMMANDS + builtins])
         for result in results:
             with self.subTest(command=result["command"]):
-                self.assertFalse(result["ok"])
-                self.assertEqual(result["error"], f"{result['command']} {REFUSED}")
+                self.assertEqual((result["ok"], result["error"]), (False, "no bridge"))
+        # Past the page-global object, straight to the handler: there is none.
+        [posted] = self.web.run("/today", [{
+            "post": "quillora",
+            "message": {"command": "set_focus_areas", "args": {"names": ["Remote"]}}}])
+        self.assertEqual(posted, {"posted": False})
         self.assertEqual(app.focus_file(), before)
         self.assertTrue(is_mapped(app.window(MAIN_TITLE)), "main stays on screen")
 
@@ -36,12 +43,14 @@ class RemotePage(AppTestCase, unittest.TestCase):
         self.web.run("/today", [{"frame": "/in-a-frame"}])
         self.assertEqual(self.web.wait_loaded("/in-a-frame")["bridge"], "undefined")
 
-    def test_the_overlay_page_is_refused_too(self):
+    def test_the_overlay_has_no_bridge_either(self):
         self.start_app(record=focus_record(["Write"]))
         self.web.wait_loaded("/overlay/focus")
         [result] = self.web.run("/overlay/focus",
                                 [{"command": "set_stay_on_top", "args": {"enabled": False}}])
-        self.assertEqual(result["error"], f"set_stay_on_top {REFUSED}")
+        self.assertEqual(result["error"], "no bridge")
+        [posted] = self.web.run("/overlay/focus", [{"post": "quillora", "message": {}}])
+        self.assertEqual(posted, {"posted": False})
 
 
 class LocalPage(AppTestCase, unittest.TestCase):
@@ -70,9 +79,13 @@ class LocalPage(AppTestCase, unittest.TestCase):
         wait_for(lambda: not is_mapped(self.setup_window), what="close_setup to hide setup")
 
     def test_setup_shows_only_local_pages_and_hands_links_out(self):
-        # A remote page never gets into `setup`: the link goes to the opener, unrequested,
-        # and the local page stays.
-        self.web.send("setup", [{"link": f"{BASE}/remote-in-setup"}])
+        # A remote page never gets into `setup`: the link the user clicks goes to the opener,
+        # unrequested, and the local page stays.
+        wait_for(lambda: is_mapped(self.setup_window), what="setup on screen (no areas)")
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(self.setup_window)],
+                       check=False, capture_output=True, timeout=20)
+        self.web.run("setup", [{"arm": {"link": f"{BASE}/remote-in-setup"}}])
+        click(self.setup_window)
         opened = wait_for(lambda: self.app.opened(), what="the link at the opener")
         self.assertEqual(opened, [f"1:{BASE}/remote-in-setup"])
         [where] = self.web.run("setup", [{"where": True}])
@@ -107,6 +120,19 @@ class LocalPage(AppTestCase, unittest.TestCase):
         self.assertEqual(answers["shell:window.is_fullscreen"],
                          "shell:window.is_fullscreen is not supported by this shell")
         self.assertTrue(is_mapped(self.setup_window), "the refused hide and close did nothing")
+
+    def test_a_message_over_64_kib_is_refused_unread(self):
+        # Both with an argument set_rotate refuses; only the call under 64 KiB is read far
+        # enough to say so.
+        under, over = self.web.run("setup", [
+            {"command": "set_rotate", "args": {"rotate": "x" * (60 * 1024)}},
+            {"command": "set_rotate", "args": {"rotate": "x" * (64 * 1024)}},
+        ])
+        self.assertIn("`rotate`", under["error"])
+        self.assertEqual(over["error"], "page call too large")
+        # A real call still goes through afterwards.
+        [focus] = self.web.run("setup", [{"command": "get_focus"}])
+        self.assertTrue(focus["ok"], focus)
 
     def test_unknown_commands_and_bad_arguments_get_the_shells_errors(self):
         before = self.app.focus_file()

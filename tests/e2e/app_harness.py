@@ -87,6 +87,8 @@ class WebApp:
         self.cookies = []  # (host, path, Cookie header or None) of page loads
         self.set_cookies = {}  # (host, path) -> a Set-Cookie header sent with that page
         self.overrides = {}  # path -> page bytes served there instead of the runner
+        self.headers = {}  # path -> {name: value} sent with that page besides the usual
+        self.content_types = {}  # path -> the Content-Type of an override, if not HTML
         self.delays = {}  # path -> seconds its page is held back before it is sent
         self.timeline = []  # ("requested" or "sent", path) of page loads on 127.0.0.1
         self.servers = []
@@ -102,16 +104,18 @@ class WebApp:
             def log_message(self, *args):
                 pass
 
-            def _send(self, status, body, content_type, cookie=None):
+            def _send(self, status, body, content_type, cookie=None, headers=None):
                 try:
-                    self._respond(status, body, content_type, cookie)
+                    self._respond(status, body, content_type, cookie, headers or {})
                 except (BrokenPipeError, ConnectionResetError):
                     pass  # the page navigated away meanwhile
 
-            def _respond(self, status, body, content_type, cookie=None):
+            def _respond(self, status, body, content_type, cookie, headers):
                 self.send_response(status)
                 if cookie:
                     self.send_header("Set-Cookie", cookie)
+                for name, value in headers.items():
+                    self.send_header(name, value)
                 self.send_header("Content-Type", content_type)
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
@@ -141,7 +145,9 @@ class WebApp:
                     cookie = app.set_cookies.get((host, url.path))
                 page = app.overrides.get(url.path, app.page)
                 time.sleep(app.delays.get(url.path, 0))
-                self._send(200, page, "text/html; charset=utf-8", cookie)
+                self._send(200, page,
+                           app.content_types.get(url.path, "text/html; charset=utf-8"), cookie,
+                           app.headers.get(url.path))
                 if host == "127.0.0.1":
                     with app.lock:
                         app.timeline.append(("sent", url.path))
@@ -305,6 +311,25 @@ class App:
 
     def remove(self):
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+def load_setup_page(app, web, name="setup"):
+    """Has `setup`'s page (a local test page reporting as `name`) loaded while `setup` stays
+    put away: its page loads only once the window is first shown, so it is shown through
+    the launcher action and hidden again by the page's own close_setup. The action needs a
+    started app to go to (main's page loading says it is), or the second start would be
+    the first."""
+    web.wait_loaded("/today")
+    launched = app.launch("--action=edit")
+    try:
+        if launched.wait(timeout=START_TIMEOUT) != 0:
+            raise RuntimeError("the launcher action did not reach the app")
+    finally:
+        launched.stderr.close()
+    web.wait_loaded(name)
+    [closed] = web.run(name, [{"command": "close_setup"}])
+    if not closed.get("ok"):
+        raise RuntimeError(f"setup did not close: {closed}")
 
 
 def window_title(window):

@@ -1,12 +1,15 @@
 """Where the web app's windows go, in the real app: frames from any host load in place;
-top-level addresses of other sites go to the system opener (a stand-in xdg-open that
-records its arguments) without a request from inside the app, and the window stays; only
-http, https, mailto and tel addresses ever reach the opener, and a frame reaches it only
-with a mail or phone link the user clicked."""
+top-level addresses of other sites the user clicks go to the system opener (a stand-in
+xdg-open that records its arguments) without a request from inside the app, and the
+window stays; what a script asks for never reaches it; only http, https, mailto and tel
+addresses ever do, mail and phone links cut to their plain parts, and a frame reaches it
+only with a mail or phone link the user clicked. A top-level data: document is refused
+and one of the web app's blob: documents stays."""
 
 import os
 import time
 import unittest
+import urllib.parse
 
 from app_harness import (BASE, MAIN_TITLE, OTHER, OTHER_HOST, AppTestCase, click, focus_record,
                          is_mapped, wait_for)
@@ -33,6 +36,22 @@ def threads(pid):
     return len(os.listdir(f"/proc/{pid}/task"))
 
 
+# A window hands out at most one address a second.
+OPENER_INTERVAL = 1.1
+NO_GESTURE = "window main: not opening an address a page asked for without"
+
+
+def reporting_document(name):
+    """A page that reports that it loaded, and where, to the test server."""
+    return ("<!doctype html><p>" + name + "</p><script>fetch('" + BASE + "/report?page=" +
+            name + "&kind=loaded', {method: 'POST', mode: 'no-cors', body: " +
+            "JSON.stringify({href: location.href})});</script>")
+
+
+def data_address(html):
+    return "data:text/html," + urllib.parse.quote(html)
+
+
 class WebAppWindow(AppTestCase):
     def setUp(self):
         super().setUp()
@@ -54,11 +73,17 @@ class WebAppWindow(AppTestCase):
         self.web.run("/today", [{"arm": action}])
         click(self.app.window(MAIN_TITLE))
 
+    def clicked_open(self, action, count):
+        """Clicks `action` once the window may open again, and waits for the opener's
+        `count`th run; returns every run so far."""
+        time.sleep(OPENER_INTERVAL)
+        self.click_armed(action)
+        return self.opened_after(count)
+
     def assert_nothing_else_opened(self, sentinel):
         """Things that must not reach the opener have had their chance once a later
-        sentinel that must has arrived: then the sentinel is all there is."""
-        self.web.send("/today", [{"go": sentinel}])
-        self.assertEqual(self.opened_after(1), [f"1:{sentinel}"])
+        sentinel the user clicks has arrived: then the sentinel is all there is."""
+        self.assertEqual(self.clicked_open({"link": sentinel}, 1), [f"1:{sentinel}"])
         time.sleep(0.5)
         self.assertEqual(self.app.opened(), [f"1:{sentinel}"])
 
@@ -84,7 +109,7 @@ class Frames(WebAppWindow, unittest.TestCase):
     def test_a_top_level_navigation_and_a_frame_navigation_to_one_host_differ(self):
         self.web.run("/today", [{"frame": f"{OTHER}/in-a-frame"}])
         self.web.wait_loaded("/in-a-frame")
-        self.web.send("/today", [{"go": f"{OTHER}/at-the-top"}])
+        self.click_armed({"link": f"{OTHER}/at-the-top"})
         self.assertEqual(self.opened_after(1), [f"1:{OTHER}/at-the-top"])
         # The frame's page was fetched; the top-level one never was, from inside the app.
         self.assertTrue(self.web.requested(OTHER_HOST, "/in-a-frame"))
@@ -120,11 +145,14 @@ class TopLevel(WebAppWindow, unittest.TestCase):
         for refused in ("steam://run/1", "file:///etc/passwd", "smb://server/share",
                         "quillora://localhost/index.html", "steam://run/2"):
             self.web.run("/today", [{"go": refused}])
-        self.web.send("/today", [{"go": "mailto:someone@example.com"}])
-        self.assertEqual(self.opened_after(1), ["1:mailto:someone@example.com"])
-        self.web.send("/today", [{"go": "tel:+442079460000"}])
-        self.assertEqual(self.opened_after(2),
-                         ["1:mailto:someone@example.com", "1:tel:+442079460000"])
+        self.click_armed({"link": "steam://run/3"})
+        # Mail and phone links the user clicks go out with only their plain parts.
+        self.assertEqual(
+            self.clicked_open(
+                {"link": "mailto:team@example.com?subject=Hi&attach=/etc/passwd&body=B"}, 1),
+            ["1:mailto:team@example.com?subject=Hi&body=B"])
+        self.assertEqual(self.clicked_open({"link": "tel:+442079460000;ext=12?x=1"}, 2),
+                         ["1:mailto:team@example.com?subject=Hi&body=B", "1:tel:+442079460000"])
         self.assertEqual(self.where(), f"{BASE}/today")
         self.assertEqual(self.web.requests.count("/today"), 1, "the page was not reloaded")
         # The engine itself keeps remote pages from files and the app's own pages; the other
@@ -143,15 +171,12 @@ class TopLevel(WebAppWindow, unittest.TestCase):
     def test_new_windows_go_to_the_opener_and_in_page_kinds_go_nowhere(self):
         windows_before = sorted(self.app.windows())
         # Even an address of the web app itself: the window never multiplies.
-        self.click_armed({"open": f"{BASE}/today?again"})
-        self.opened_after(1)
-        self.click_armed({"link": "https://elsewhere.test/a", "target": "_blank"})
-        self.opened_after(2)
+        self.clicked_open({"open": f"{BASE}/today?again"}, 1)
+        self.clicked_open({"link": "https://elsewhere.test/a", "target": "_blank"}, 2)
         for action in ({"open": "about:blank"}, {"open": "data:text/html,<p>hi</p>"},
                        {"open_blob": True}):
             self.click_armed(action)
-        self.click_armed({"open": "https://elsewhere.test/b"})
-        opened = self.opened_after(3)
+        opened = self.clicked_open({"open": "https://elsewhere.test/b"}, 3)
         self.assertEqual(opened, [f"1:{BASE}/today?again", "1:https://elsewhere.test/a",
                                   "1:https://elsewhere.test/b"])
         time.sleep(1)  # a window made by mistake would show by now
@@ -163,23 +188,56 @@ class TopLevel(WebAppWindow, unittest.TestCase):
         self.web.run("/today", [{"open": "https://elsewhere.test/popup"}])
         self.assert_nothing_else_opened(f"{OTHER}/sentinel")
 
+    def test_a_script_never_reaches_the_opener_and_one_click_does_once(self):
+        self.web.send("/today", [{"loop": {"to": f"{OTHER}/loop", "count": 100, "every": 15}}])
+        wait_for(lambda: self.web.reports_of("/today", "looped"), what="the loop to end")
+        self.assert_nothing_else_opened(f"{OTHER}/clicked")
+        # Not one of them left the app as a request either.
+        self.assertFalse([path for host, path in self.web.host_requests if host == OTHER_HOST])
+        self.assertEqual(self.where(), f"{BASE}/today")
+        # Refused without a word per attempt: one line for the window.
+        stderr = self.app.stop_and_read_stderr()
+        self.assertEqual(stderr.count(NO_GESTURE), 1, stderr)
+
+
+class InPageDocuments(WebAppWindow, unittest.TestCase):
+    def test_a_top_level_data_document_is_refused_and_a_frames_loads(self):
+        self.web.run("/today", [{"frame": data_address(reporting_document("data-frame"))}])
+        self.assertTrue(self.web.wait_loaded("data-frame")["href"].startswith("data:"))
+        # By script, and by the user's click.
+        self.web.send("/today", [{"go": data_address(reporting_document("data-top"))}])
+        time.sleep(1)
+        self.click_armed({"link": data_address(reporting_document("data-clicked"))})
+        self.assert_nothing_else_opened(f"{OTHER}/sentinel")
+        self.assertEqual(self.web.reports_of("data-top", "loaded"), [])
+        self.assertEqual(self.web.reports_of("data-clicked", "loaded"), [])
+        self.assertEqual(self.where(), f"{BASE}/today")
+        self.assertEqual(self.web.requests.count("/today"), 1, "the page was not reloaded")
+
+    def test_a_blob_document_of_the_web_app_stays_at_the_top(self):
+        self.web.send("/today", [{"go_blob": reporting_document("blob-top")}])
+        href = self.web.wait_loaded("blob-top")["href"]
+        self.assertTrue(href.startswith(f"blob:{BASE}/"), href)
+        self.assertEqual(self.app.opened(), [])
+
 
 class OpenerChildren(WebAppWindow, unittest.TestCase):
     def app_env(self):
-        # Each opener lingers, as one that starts a browser does.
-        return {"QUILLORA_E2E_OPENER_SECONDS": "4"}
+        # Each opener lingers, as one that starts a browser does: longer than the clicks
+        # below take, so that they all run at once.
+        return {"QUILLORA_E2E_OPENER_SECONDS": "15"}
 
-    def test_fifty_top_level_navigations_leave_no_threads_or_zombies(self):
+    def test_openers_still_running_leave_no_threads_or_zombies(self):
         pid = self.app.process.pid
         before = threads(pid)
-        self.web.send("/today", [{"loop": {"to": f"{OTHER}/loop", "count": 50, "every": 150}}])
-        wait_for(lambda: len(self.app.opened()) == 50, 60, "50 openers")
-        self.assertEqual(self.app.opened(), [f"1:{OTHER}/loop?{i}" for i in range(50)])
+        for i in range(6):
+            self.clicked_open({"link": f"{OTHER}/clicked?{i}"}, i + 1)
+        self.assertEqual(self.app.opened(), [f"1:{OTHER}/clicked?{i}" for i in range(6)])
         # The openers are still running: no thread waits for any of them.
         self.assertLessEqual(threads(pid), before + 3)
         # Once they end, the main loop has reaped every one.
         wait_for(lambda: not [c for c in children(pid) if c[0] == "xdg-open" or c[1] == "Z"],
-                 30, "the openers to end and be reaped")
+                 60, "the openers to end and be reaped")
         self.assertEqual(self.where(), f"{BASE}/today")
 
 

@@ -57,6 +57,16 @@ class WebNotifications(AppTestCase, unittest.TestCase):
         wait_for(lambda: {"call": "CloseNotification", "id": second["id"]}
                  in self.services.calls(), what="the notification withdrawn")
 
+    def test_at_most_ten_a_minute_reach_the_desktop(self):
+        self.web.run(PAGE, [{"notify": {"title": f"Note {n}", "body": ""}} for n in range(12)])
+        wait_for(lambda: len(self.services.notices()) >= 10, what="ten notifications")
+        # The page has had its answers; anything past ten would have arrived by now too.
+        self.web.run(PAGE, [{"where": True}])
+        self.assertEqual([notice["summary"] for notice in self.services.notices()],
+                         [f"Note {n}" for n in range(10)])
+        stderr = self.app.stop_and_read_stderr()
+        self.assertEqual(stderr.count("sent more than 10 notifications a minute"), 1, stderr)
+
     def test_other_sites_and_other_permissions_are_refused_and_reported_once(self):
         # A frame of another site over most of main, so a click on main lands in it.
         self.web.run(PAGE, [{"frame": f"{OTHER}/elsewhere?name=frame", "width": 1200,

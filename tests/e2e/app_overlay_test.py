@@ -5,8 +5,8 @@ import subprocess
 import unittest
 
 from app_harness import (FOCUS_TITLE, MAIN_TITLE, AppTestCase, bridge_page,
-                         close_with_window_manager, focus_record, is_mapped, move, net_wm_state,
-                         on_all_desktops, wait_for)
+                         close_with_window_manager, focus_record, is_mapped, load_setup_page,
+                         move, net_wm_state, on_all_desktops, wait_for)
 from sni_support import item_of_process
 
 ON_TOP = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
@@ -29,7 +29,7 @@ def ordinary(window):
 class Overlay(AppTestCase, unittest.TestCase):
     def show_overlay(self):
         app = self.start_app(record=focus_record(["Write"]), setup_page=bridge_page("setup"))
-        self.web.wait_loaded("setup")
+        load_setup_page(app, self.web)
         self.tray = item_of_process(app.process.pid)
         self.addCleanup(self.tray.close)
         overlay = self.click_overlay_entry(app)

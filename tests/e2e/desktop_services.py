@@ -3,7 +3,8 @@ a notification server (org.freedesktop.Notifications) and, with --watcher yes|no
 watcher (org.kde.StatusNotifierWatcher) that says whether a tray host is registered.
 Each call it gets is written to the log file as one JSON line; "ready" once both names
 are owned. A test plays the user clicking a notification by calling Click(id) on
-CONTROL_PATH (interface CONTROL_INTERFACE): the server then reports the default action.
+CONTROL_PATH (interface CONTROL_INTERFACE): the server then reports the default action;
+Invoke(id, key) reports the button whose action key is `key`.
 
     desktop_services.py LOG [--watcher yes|no]
 """
@@ -44,6 +45,7 @@ CONTROL_INTERFACE = "org.quillora.test.Notifications"
 CONTROL_XML = f"""
 <node><interface name="{CONTROL_INTERFACE}">
   <method name="Click"><arg type="u" direction="in"/></method>
+  <method name="Invoke"><arg type="u" direction="in"/><arg type="s" direction="in"/></method>
 </interface></node>
 """
 
@@ -80,9 +82,14 @@ class StandInServices:
 
     def click(self, notification):
         """Plays the user clicking notification `notification` (the id Notify returned)."""
+        self.invoke(notification, "default")
+
+    def invoke(self, notification, key):
+        """Plays the user choosing the action `key` (one of the keys in the notice's
+        "actions", which alternate keys and labels) of notification `notification`."""
         connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         connection.call_sync("org.freedesktop.Notifications", CONTROL_PATH, CONTROL_INTERFACE,
-                             "Click", GLib.Variant("(u)", (notification,)), None,
+                             "Invoke", GLib.Variant("(us)", (notification, key)), None,
                              Gio.DBusCallFlags.NONE, -1, None)
 
 
@@ -118,10 +125,10 @@ def main():
             invocation.return_value(None)
 
     def on_control(connection, sender, path, interface, method, parameters, invocation):
-        (notification,) = parameters.unpack()
+        notification, key = (parameters.unpack() + ("default",))[:2]
         connection.emit_signal(None, "/org/freedesktop/Notifications",
                                "org.freedesktop.Notifications", "ActionInvoked",
-                               GLib.Variant("(us)", (notification, "default")))
+                               GLib.Variant("(us)", (notification, key)))
         invocation.return_value(None)
 
     def on_watcher(connection, sender, path, interface, method, parameters, invocation):

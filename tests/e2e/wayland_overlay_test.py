@@ -12,7 +12,8 @@ import sys
 import unittest
 
 from app_harness import (FOCUS_TITLE, IDENTIFIER, MAIN_TITLE, SETUP_TITLE, START_TIMEOUT,
-                         TIMEOUT, AppTestCase, bridge_page, focus_record, wait_for)
+                         TIMEOUT, AppTestCase, bridge_page, focus_record, load_setup_page,
+                         wait_for)
 from sni_support import item_of_process
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -110,7 +111,7 @@ class Overlay(WaylandTestCase, unittest.TestCase):
         app = self.start_app(record=focus_record(["Write"]), setup_page=bridge_page("setup"))
         main = wait_for(lambda: view_titled(MAIN_TITLE), START_TIMEOUT, "main on screen")
         self.assertEqual((main["app_id"], main["shell"]), (IDENTIFIER, "xdg_shell"))
-        self.web.wait_loaded("setup")
+        load_setup_page(app, self.web)
         self.start_cover()
 
         tray = item_of_process(app.process.pid)

@@ -55,6 +55,8 @@ check "the copyright and changelog are in the doc folder" \
 depends=$(dpkg-deb -f "$deb" Depends)
 check "the dependencies include WebKitGTK (computed: $depends)" \
   grep -q 'libwebkit2gtk-4.1-0' <<<"$depends"
+check "the engine's sandbox helpers are dependencies" \
+  grep -qE '(^|, )bubblewrap, xdg-dbus-proxy(,|$)' <<<"$depends"
 recommends=$(dpkg-deb -f "$deb" Recommends)
 check "xdg-utils is recommended ($recommends)" grep -q '^xdg-utils,' <<<"$recommends"
 check "a spelling dictionary is recommended" grep -q 'hunspell-en-us | hunspell-dictionary' \

@@ -149,6 +149,16 @@ TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
   const std::string unreachable = main.unreachable_page(shell::LoadFailure::refused);
   EXPECT_NE(unreachable.find("https://app.quillora.test/today"), std::string::npos);
   EXPECT_NE(unreachable.find("refused the connection"), std::string::npos);
+  EXPECT_NE(unreachable.find("<h1>Quillora can’t be reached</h1>"), std::string::npos);
+  EXPECT_NE(unreachable.find(">Try again</button>"), std::string::npos);
+  // After repeated crashes: the same look, its own words, and no placeholder left over.
+  const std::string crashed = main.unreachable_page(shell::LoadFailure::crashed);
+  EXPECT_NE(crashed.find("<title>Quillora stopped unexpectedly</title>"), std::string::npos);
+  EXPECT_NE(crashed.find("<h1>Quillora stopped unexpectedly</h1>"), std::string::npos);
+  EXPECT_NE(crashed.find(">Reload</button>"), std::string::npos);
+  EXPECT_NE(crashed.find("data-reason=\"crashed\""), std::string::npos);
+  for (const char* placeholder : {"@HEADLINE@", "@ACTION@", "@REASON@", "@APP_URL_TEXT@"})
+    EXPECT_EQ(crashed.find(placeholder), std::string::npos) << placeholder;
   ASSERT_TRUE(overlay.unreachable_page);
   EXPECT_NE(overlay.unreachable_page(shell::LoadFailure::offline)
                 .find("\"https://app.quillora.test/overlay/focus\""),
@@ -164,33 +174,45 @@ TEST(Startup, TopLevelNavigationsStayOnTheirSiteAndTheRestGoesToTheOpener) {
   program.start();
   auto& shell = program.shell();
 
+  // Each window opens at most once here: a second open within a second would be dropped.
   const struct {
     const char* window;
     const char* address;
     bool local_page;
+    bool user_gesture;
     bool stays;
-    bool opened;
+    const char* opened;  // what reaches the opener, or null for nothing
   } rows[] = {
-      {"main", "https://app.quillora.test/somewhere?x=1", false, true, false},
-      {"focus", "https://app.quillora.test/overlay/focus", false, true, false},
-      {"main", "https://elsewhere.example/a", false, false, true},
-      {"focus", "mailto:someone@example.com", false, false, true},
-      {"main", "steam://run/1", false, false, false},  // refused: never reaches the opener
-      {"main", "quillora://localhost/index.html", true, false, false},
-      {"setup", "quillora://localhost/index.html", true, true, false},
-      {"setup", "https://app.quillora.test/today", false, false, true},
-      {"setup", "file:///etc/passwd", false, false, false},
+      {"main", "https://app.quillora.test/somewhere?x=1", false, false, true, nullptr},
+      {"focus", "https://app.quillora.test/overlay/focus", false, false, true, nullptr},
+      // A script's navigation to another site is refused; the user's click goes out.
+      {"main", "https://elsewhere.example/a", false, false, false, nullptr},
+      {"main", "https://elsewhere.example/a", false, true, false, "https://elsewhere.example/a"},
+      // Each window has its own pace; mail keeps only its plain fields.
+      {"focus", "mailto:someone@example.com?subject=Hi&attach=/etc/passwd&body=B", false, true,
+       false, "mailto:someone@example.com?subject=Hi&body=B"},
+      {"main", "steam://run/1", false, true, false, nullptr},  // never reaches the opener
+      {"main", "quillora://localhost/index.html", true, true, false, nullptr},
+      {"main", "data:text/html,<p>hi</p>", false, true, false, nullptr},
+      {"setup", "quillora://localhost/index.html", true, false, true, nullptr},
+      {"setup", "https://app.quillora.test/today", false, false, false, nullptr},
+      {"setup", "https://app.quillora.test/today", false, true, false,
+       "https://app.quillora.test/today"},
+      {"setup", "file:///etc/passwd", false, true, false, nullptr},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.window) + " " + row.address +
+                 (row.user_gesture ? " (clicked)" : " (by script)"));
     const auto before = shell.opened().size();
-    EXPECT_EQ(shell.navigate(row.window, row.address, row.local_page), row.stays)
-        << row.window << " " << row.address;
+    EXPECT_EQ(shell.navigate(row.window, row.address,
+                             {.local_page = row.local_page, .user_gesture = row.user_gesture}),
+              row.stays);
     const auto opened = shell.opened();
-    if (row.opened) {
-      ASSERT_EQ(opened.size(), before + 1) << row.address;
-      EXPECT_EQ(opened.back(), url::parse(row.address)->href);
+    if (row.opened != nullptr) {
+      ASSERT_EQ(opened.size(), before + 1);
+      EXPECT_EQ(opened.back(), row.opened);
     } else {
-      EXPECT_EQ(opened.size(), before) << row.window << " " << row.address;
+      EXPECT_EQ(opened.size(), before);
     }
   }
 }

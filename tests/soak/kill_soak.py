@@ -71,6 +71,7 @@ from gi.repository import GLib  # noqa: E402
 # A change shown at least this long before a SIGKILL must be on disk.
 GRACE = 0.5
 ROTATE_LABEL = "Move through them automatically"
+EDIT_LABEL = "Edit focus areas…"
 FALLBACK_TITLE = "Set focus"
 LONGEST_WHOLE_TITLE = 24
 
@@ -499,6 +500,10 @@ class Soak:
         try:
             if self.wait_for_item(run, registered, started, kill_at):
                 self.check_start(run)
+                # Setup's page loads only once its window is shown, and the storm's page
+                # commands need it; a first start shows setup by itself.
+                if run.states[0].names:
+                    run.client.click(run.client.id_of_label(EDIT_LABEL))
                 if kill_at is None:
                     kill_at = time.monotonic() + rng.uniform(0.2, 3.0)
                 self.storm(run, kill_at)

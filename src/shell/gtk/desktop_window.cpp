@@ -112,6 +112,7 @@ DesktopWindow::~DesktopWindow() {
   // What is still running or connected ends before the widgets go; the members release
   // the rest, the window last.
   drag_region_.reset();
+  crash_recovery_.reset();
   navigation_.reset();
   g_cancellable_cancel(pending_.get());
   g_signal_handlers_disconnect_by_data(window_.get(), this);
@@ -182,6 +183,9 @@ void DesktopWindow::build() {
                             .unreachable_page = options_.unreachable_page,
                             .first_retry_delay = services_.first_retry_delay,
                             .load_deadline = services_.load_deadline});
+
+  crash_recovery_ = std::make_unique<CrashRecovery>(view_, options_.label,
+                                                    options_.unreachable_page, services_.start_uri);
 
   // Local pages in every window may mark strips to move the window by; it needs
   // no permission, as it only moves the window the user is pressing on.
@@ -471,6 +475,10 @@ gboolean DesktopWindow::on_script_message(WebKitUserContentManager*, JSCValue* m
   if (jsc_value_is_string(message)) {
     GCharPtr raw(jsc_value_to_string(message));
     text = raw.get();
+  }
+  if (text.size() > max_bridge_message_bytes) {
+    webkit_script_message_reply_return_error_message(reply, "page call too large");
+    return TRUE;
   }
   window.services_.on_page_call(window, std::move(text), reply, jsc_value_get_context(message));
   return TRUE;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/gtk/crash_recovery.h"
 #include "shell/gtk/drag_region.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/page_bridge.h"
@@ -38,7 +39,7 @@ struct WindowServices {
   std::chrono::milliseconds first_retry_delay = gtk::first_retry_delay;
   std::chrono::milliseconds load_deadline = default_load_deadline;
   // Where what leaves the window goes (the program's open-request handler).
-  std::function<void(const url::Url&)> hand_out;
+  std::function<void(const OpenRequest&)> hand_out;
   // A page called the bridge; the message is what the bridge's world posted (see
   // parse_bridge_message). The reply and its context are valid for the call only; keep
   // them through PageReply.
@@ -58,6 +59,8 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   const std::string& label() const { return options_.label; }
+  // The window starts at one of the app's own compiled-in pages.
+  bool shows_local_page() const { return options_.address.kind == PageAddress::Kind::local; }
   GtkWindow* window() const { return window_.get(); }
   WebKitWebView* view() const { return view_; }
 
@@ -122,6 +125,7 @@ class DesktopWindow {
   std::optional<GdkRectangle> last_size_;
   std::unique_ptr<PageNavigation> navigation_;
   std::unique_ptr<DragRegion> drag_region_;
+  std::unique_ptr<CrashRecovery> crash_recovery_;
   bool layer_surface_ = false;  // made as the overlay where there is a layer shell
   bool page_requested_ = false;
   bool first_page_done_ = false;

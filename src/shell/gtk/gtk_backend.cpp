@@ -14,6 +14,7 @@
 #include "shell/dispatch.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/display_choice.h"
+#include "shell/gtk/downloads.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/main_thread.h"
@@ -21,6 +22,8 @@
 #include "shell/gtk/page_caller.h"
 #include "shell/gtk/permission_refusals.h"
 #include "shell/gtk/placement.h"
+#include "shell/gtk/private_files.h"
+#include "shell/gtk/sandbox.h"
 #include "shell/gtk/sni/status_notifier_item.h"
 #include "shell/gtk/software_rendering.h"
 #include "shell/gtk/spelling.h"
@@ -77,6 +80,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // desktop matches them to the launcher entry of the same name.
     g_set_prgname(config_.identity.identifier.c_str());
     g_set_application_name(config_.identity.product_name.c_str());
+    // Before any web process starts, so that they inherit the private umask.
+    auto own_config_dir = app_config_dir();
+    private_files_.emplace(
+        app_folders(config_.identity.identifier,
+                    own_config_dir ? std::optional(*own_config_dir) : std::nullopt),
+        config_.identity.package_name);
 
     const char* id = g_application_id_is_valid(config_.identity.identifier.c_str())
                          ? config_.identity.identifier.c_str()
@@ -90,12 +99,16 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
         G_APPLICATION(application_.get()), config_.identity.identifier,
         [this](std::string_view label) { bring_forward(label); });
     permission_refusals_ = std::make_unique<PermissionRefusals>(config_.identity.package_name);
+    downloads_ =
+        std::make_unique<Downloads>(G_APPLICATION(application_.get()), config_.identity.identifier,
+                                    config_.identity.package_name, private_files_->user_umask());
     if (auto forwarded = forward_launcher_action()) return *forwarded;
     const guint terminate = g_unix_signal_add(SIGTERM, on_termination_signal, this);
     const guint interrupt = g_unix_signal_add(SIGINT, on_termination_signal, this);
     const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
     g_source_remove(terminate);
     g_source_remove(interrupt);
+    private_files_.reset();
     if (status != 0 && exit_code_ == 0) exit_code_ = status;
     if (started_) {
       RunEvent event{RunEvent::Kind::exit, exit_code_};
@@ -220,7 +233,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   }
   void open_with_system(std::string uri) override {
     // A failure to start the opener is not reported: the link just does nothing visible.
-    (void)start_opener(system_opener, uri);
+    if (private_files_) (void)start_opener(system_opener, uri, private_files_->user_umask());
   }
   void exit(int code) override {
     main_.call([&] { request_exit(code); });
@@ -374,8 +387,14 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     return hooks_.setup(app);
   }
 
-  WebKitWebContext* web_context() {
+  Result<WebKitWebContext*> web_context() {
     if (context_) return context_.get();
+    // The sandbox proxies the session bus for the web processes, and the engine ends this
+    // process when the bus its address names cannot be reached; the app needs the bus for
+    // its tray anyway, so it stops here with a message instead, before any page loads.
+    if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr &&
+        g_application_get_dbus_connection(G_APPLICATION(application_.get())) == nullptr)
+      return fail("cannot reach the session bus (DBUS_SESSION_BUS_ADDRESS)");
     const std::string& id = config_.identity.identifier;
     const std::string data_dir = (std::filesystem::path(g_get_user_data_dir()) / id).string();
     const std::string cache_dir = (std::filesystem::path(g_get_user_cache_dir()) / id).string();
@@ -384,8 +403,10 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
                                               "base-cache-directory", cache_dir.c_str(), nullptr));
     keep_signed_in(data.get(), data_dir);
     context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    confine_web_processes();
     register_local_pages(context_.get(), pages_);
     notifications_->attach(context_.get());
+    downloads_->attach(context_.get());
     check_spelling_in_users_languages();
     settings_ = adopt(webkit_settings_new());
     // Without a GPU render node WebKit would composite in software, which costs about
@@ -395,6 +416,18 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
     return context_.get();
+  }
+
+  // Before the first web process starts, which the engine requires. Where the machine
+  // cannot provide the sandbox the pages still show, as a browser there would, and
+  // standard error says why they run unconfined.
+  void confine_web_processes() {
+    if (auto available = sandbox_available(); !available) {
+      std::fprintf(stderr, "%s: web pages run without the engine's sandbox: %s\n",
+                   config_.identity.package_name.c_str(), available.error().message.c_str());
+      return;
+    }
+    webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
   }
 
   void check_spelling_in_users_languages() {
@@ -440,18 +473,25 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     if (find(options.label) != nullptr)
       return fail("a window labelled `" + options.label + "` already exists");
     WindowServices services;
-    services.context = web_context();
+    auto context = web_context();
+    if (!context) return std::unexpected(context.error());
+    services.context = *context;
     services.settings = settings_.get();
-    services.related_view = windows_.empty() ? nullptr : windows_.front()->view();
+    // Our own pages get a web process of their own: a web process that remote content
+    // compromised could otherwise post as them. Remote windows share one.
+    const bool local = options.address.kind == PageAddress::Kind::local;
+    services.related_view = local ? nullptr : first_remote_view();
     services.filter_store = filter_store();
     services.first_retry_delay = options_.first_retry_delay;
     services.load_deadline = options_.load_deadline;
     if (options.open_request_handler) {
-      services.hand_out = [this, handler = options.open_request_handler](const url::Url& target) {
-        if (self_) handler(*self_, target);
+      services.hand_out = [this,
+                           handler = options.open_request_handler](const OpenRequest& request) {
+        if (self_) handler(*self_, request);
       };
     }
-    services.page_bridge = config_.global_script_interface;
+    services.page_bridge = config_.global_script_interface &&
+                           may_hold_grants(config_.permissions, options.label, local);
     services.start_uri = options.address.kind == PageAddress::Kind::local
                              ? local_page_uri(options.address.value)
                              : options.address.value;
@@ -462,12 +502,16 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
     services.on_first_page_done = [this](DesktopWindow&) { load_hidden_pages(); };
     const bool notifications = options.notifications;
+    const std::string page_uri = services.start_uri;
     if (notifications) notifications_->allow_origin_of(services.start_uri);
     windows_.push_back(DesktopWindow::create(std::move(options), std::move(services)));
     WebKitWebView* view = windows_.back()->view();
-    // The notifications' grant comes first; whatever it leaves is refused.
-    if (notifications) notifications_->attach(view, windows_.back()->label());
+    if (notifications) {
+      DesktopWindow* window = windows_.back().get();
+      notifications_->attach(view, window->label(), [window] { return window->committed_uri(); });
+    }
     permission_refusals_->attach(view);
+    downloads_->attach(view, page_uri);
     gl_kept_out_.reset();
     return {};
   }
@@ -483,10 +527,18 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   }
 
   // Hidden windows load once a first page is done, so the window the user sees starts
-  // sooner; each loads earlier if it is shown first.
+  // sooner; each loads earlier if it is shown first. Our own pages wait until they are
+  // shown: their web process is theirs alone, and a start that never opens them does
+  // not pay for it.
   void load_hidden_pages() {
     for (const auto& window : windows_)
-      window->load_page();
+      if (!window->shows_local_page()) window->load_page();
+  }
+
+  WebKitWebView* first_remote_view() const {
+    auto found =
+        std::ranges::find_if(windows_, [](const auto& w) { return !w->shows_local_page(); });
+    return found == windows_.end() ? nullptr : (*found)->view();
   }
 
   // A close request went through: the window goes, and with the last one the
@@ -607,6 +659,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   // Before the windows, which they serve; after the application, which they use.
   std::unique_ptr<WebNotifications> notifications_;
   std::unique_ptr<PermissionRefusals> permission_refusals_;
+  std::unique_ptr<Downloads> downloads_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
   GObjectPtr<WebKitUserContentFilterStore> filter_store_;
@@ -614,6 +667,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
   bool software_only_ = false;
   std::optional<GlKeptOutOfThisProcess> gl_kept_out_;
+  std::optional<PrivateFiles> private_files_;
   bool started_ = false;
   int exit_code_ = 0;
 };

@@ -8,9 +8,10 @@
 namespace quillora::shell::gtk {
 
 enum class NavigationStep {
-  // Load it. Kept addresses, and web pages, which a frame shows in place; a top-level
-  // web page the rule does not keep is stopped by the navigation filter before any
-  // request is sent, and then handed out.
+  // Load it. Kept addresses, and web pages, data: and blob: documents, which a frame
+  // shows in place; a top-level web page the rule does not keep is stopped by the
+  // navigation filter before any request is sent, and then handed out, and a top-level
+  // data: or blob: document it does not keep is refused at its response.
   load,
   // Let the engine try an address it cannot show (mailto:, tel:, application schemes):
   // the attempt fails harmlessly, and only a failure of the main frame is handed out.
@@ -18,9 +19,13 @@ enum class NavigationStep {
   // Not loaded; handed out at once (the user asked for it, or the engine could show it
   // but must not: files and the app's own pages).
   hand_out,
-  // Not loaded and not handed anywhere: in-page kinds the window does not keep.
+  // Not loaded and not handed anywhere: other in-page kinds the window does not keep.
   refuse,
 };
+
+// Kinds that live inside a page and mean nothing anywhere else (about:, data:, blob:,
+// javascript:): never handed out.
+bool in_page(const url::Url& target);
 
 // `kept`: the window's rule keeps `target` at the top level. `user_gesture`: the user
 // clicked or typed for it.

@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ namespace quillora::shell::gtk {
 // a remote page framed by a local one, can post to it.
 inline constexpr std::string_view bridge_handler_name = "quillora";
 inline constexpr std::string_view bridge_world_name = "quillora-bridge";
+
+// The largest message the bridge takes; a larger one is refused unread, so a page cannot
+// make this process hold copies of huge strings. Real calls are well under 1 KiB.
+inline constexpr std::size_t max_bridge_message_bytes = 64 * 1024;
 
 // Defines window.__QUILLORA__.core.invoke(command, args) -> Promise in the page's
 // own world. Injected at document start in the main frame; it resolves with the

@@ -65,8 +65,15 @@ bool PageNavigation::keeps(const url::Url& target) const {
   return options_.rule(Navigation{.target = target, .local_page = is_local_uri(target.href)});
 }
 
-void PageNavigation::hand_out(const url::Url& target) const {
-  if (options_.hand_out) options_.hand_out(target);
+void PageNavigation::hand_out(const url::Url& target, bool user_gesture) const {
+  if (options_.hand_out)
+    options_.hand_out(OpenRequest{.target = target, .user_gesture = user_gesture});
+}
+
+void PageNavigation::hand_out_noted(const url::Url& target) {
+  const bool user_gesture = gestures_.take(target.href);
+  // A document made inside a page means nothing outside it.
+  if (!in_page(target)) hand_out(target, user_gesture);
 }
 
 bool PageNavigation::decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -100,11 +107,13 @@ void PageNavigation::decide_navigation(WebKitPolicyDecision* decision,
   switch (first_step(*target, keeps(*target), user_gesture)) {
     case NavigationStep::load:
     case NavigationStep::try_load:
+      // Whether it leaves the window is known only later, when the gesture is not.
+      gestures_.note(target->href, user_gesture);
       webkit_policy_decision_use(decision);
       return;
     case NavigationStep::hand_out:
       webkit_policy_decision_ignore(decision);
-      hand_out(*target);
+      hand_out(*target, user_gesture);
       return;
     case NavigationStep::refuse:
       webkit_policy_decision_ignore(decision);
@@ -115,11 +124,11 @@ void PageNavigation::decide_navigation(WebKitPolicyDecision* decision,
 void PageNavigation::decide_new_window(WebKitPolicyDecision* decision,
                                        WebKitNavigationAction* action) {
   webkit_policy_decision_ignore(decision);
-  // A page (or a frame in it) cannot open anything by itself, only when the user asks.
-  if (webkit_navigation_action_is_user_gesture(action) == FALSE) return;
+  // A page (or a frame in it) cannot open anything by itself, only when the user asks;
+  // the program hears of the attempt either way.
   if (const auto target =
           parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))))
-    hand_out(*target);
+    hand_out(*target, webkit_navigation_action_is_user_gesture(action) != FALSE);
 }
 
 bool PageNavigation::decide_response(WebKitPolicyDecision* decision) {
@@ -129,9 +138,11 @@ bool PageNavigation::decide_response(WebKitPolicyDecision* decision) {
   const auto target =
       parsed(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response)));
   if (target && keeps(*target)) return false;
-  // Only without the navigation filter does a top-level page off the site get this far.
+  // A data: document, or a blob: of another site, at the top: refused as browsers do,
+  // and the page stays. A top-level web page off the site gets this far only without the
+  // navigation filter.
   webkit_policy_decision_ignore(decision);
-  if (target) hand_out(*target);
+  if (target) hand_out_noted(*target);
   return true;
 }
 
@@ -151,7 +162,7 @@ bool PageNavigation::load_failed(const char* uri, const GError* error) {
     return true;  // we (or a download) took it over; the page stays
   if (refused_by_engine(error)) {
     if (target && !keeps(*target)) {
-      hand_out(*target);
+      hand_out_noted(*target);
     } else if (target) {
       std::fprintf(stderr, "quillora-desktop: the engine stopped %s, which the window keeps\n",
                    target->href.c_str());
@@ -163,7 +174,7 @@ bool PageNavigation::load_failed(const char* uri, const GError* error) {
   if (target && !keeps(*target)) {
     // A top-level page of another site that got as far as the network (without the
     // filter) and failed there: it still belongs to the browser, not to this window.
-    hand_out(*target);
+    hand_out_noted(*target);
     return true;
   }
   if (!options_.unreachable_page || !target) return false;
@@ -260,11 +271,9 @@ GtkWidget* PageNavigation::on_create(WebKitWebView*, WebKitNavigationAction* act
   // window.open may come here without a new-window policy decision first. No window is
   // ever made for it.
   auto& navigation = *static_cast<PageNavigation*>(self);
-  if (webkit_navigation_action_is_user_gesture(action) != FALSE) {
-    if (const auto target =
-            parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))))
-      navigation.hand_out(*target);
-  }
+  if (const auto target =
+          parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))))
+    navigation.hand_out(*target, webkit_navigation_action_is_user_gesture(action) != FALSE);
   return nullptr;
 }
 

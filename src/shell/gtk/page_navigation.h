@@ -3,7 +3,9 @@
 // web pages the rule does not keep are let through, and the navigation filter stops a
 // top-level one inside the engine before any request; the failure it causes in the main
 // frame (never in a frame) is what hands the address out. Responses are checked as well,
-// should the filter be missing. When the window's own site cannot be reached, the window
+// should the filter be missing; a top-level data: document, or a blob: the rule does not
+// keep, is refused there (frames keep theirs). Each address handed out says whether the
+// user's own action started it. When the window's own site cannot be reached, the window
 // shows the program's page for it and reconnects by itself. Main thread only.
 #pragma once
 
@@ -18,6 +20,7 @@
 
 #include "shell/gtk/drop_guard.h"
 #include "shell/gtk/glib_handles.h"
+#include "shell/gtk/navigation_gestures.h"
 #include "shell/gtk/reconnect.h"
 #include "shell/window.h"
 
@@ -27,9 +30,9 @@ inline constexpr std::chrono::milliseconds default_load_deadline{std::chrono::se
 
 struct PageNavigationOptions {
   std::string start_uri;
-  NavigationRule rule;                            // empty: everything stays
-  std::function<void(const url::Url&)> hand_out;  // empty: what leaves is dropped
-  UnreachablePage unreachable_page;               // empty: the engine's error text
+  NavigationRule rule;                               // empty: everything stays
+  std::function<void(const OpenRequest&)> hand_out;  // empty: what leaves is dropped
+  UnreachablePage unreachable_page;                  // empty: the engine's error text
   std::chrono::milliseconds first_retry_delay = gtk::first_retry_delay;
   // A page of the window's own site that has not started to arrive by then counts as not
   // answering.
@@ -51,7 +54,9 @@ class PageNavigation {
 
  private:
   bool keeps(const url::Url& target) const;
-  void hand_out(const url::Url& target) const;
+  void hand_out(const url::Url& target, bool user_gesture) const;
+  // Hands out a navigation the engine asked about earlier, with the gesture noted then.
+  void hand_out_noted(const url::Url& target);
   bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void decide_navigation(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
   void decide_new_window(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
@@ -80,6 +85,7 @@ class PageNavigation {
   DropGuard drop_guard_;
   std::unique_ptr<Reconnect> reconnect_;  // only with an unreachable page
   GObjectPtr<GCancellable> pending_;      // scripts still running in the page
+  NavigationGestures gestures_;
   std::string committed_uri_;
   bool provisional_ = false;         // a main-frame load has started and not committed
   bool showing_error_page_ = false;  // the next commit is the unreachable page

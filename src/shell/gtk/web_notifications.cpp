@@ -1,6 +1,7 @@
 #include "shell/gtk/web_notifications.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -52,25 +53,12 @@ void WebNotifications::attach(WebKitWebContext* context) {
   connect_signal(context, "initialize-notification-permissions", on_initialize_permissions, this);
 }
 
-void WebNotifications::attach(WebKitWebView* view, const std::string& label) {
+void WebNotifications::attach(WebKitWebView* view, const std::string& label,
+                              std::function<std::string()> committed_document) {
   g_object_set_data_full(G_OBJECT(view), label_key, g_strdup(label.c_str()), g_free);
+  documents_.insert_or_assign(label, std::move(committed_document));
   connect_signal(view, "permission-request", on_permission_request, this);
   connect_signal(view, "show-notification", on_show, this);
-}
-
-bool WebNotifications::allowed(const char* uri) const {
-  const auto origin = origin_of(uri);
-  return origin && std::ranges::find(allowed_, *origin) != allowed_.end();
-}
-
-gboolean WebNotifications::on_permission_request(WebKitWebView* view,
-                                                 WebKitPermissionRequest* request, gpointer self) {
-  // Asked by the page the window shows, of the web app's own origin: granted. Anything
-  // else goes on to be refused.
-  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
-  if (!static_cast<WebNotifications*>(self)->allowed(webkit_web_view_get_uri(view))) return FALSE;
-  webkit_permission_request_allow(request);
-  return TRUE;
 }
 
 void WebNotifications::on_initialize_permissions(WebKitWebContext* context, gpointer self) {
@@ -81,11 +69,32 @@ void WebNotifications::on_initialize_permissions(WebKitWebContext* context, gpoi
   g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
 }
 
+gboolean WebNotifications::on_permission_request(WebKitWebView* view,
+                                                 WebKitPermissionRequest* request, gpointer self) {
+  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
+  auto& notifications = *static_cast<WebNotifications*>(self);
+  const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), label_key));
+  const auto document = notifications.documents_.find(label != nullptr ? label : "");
+  if (document == notifications.documents_.end()) return FALSE;
+  // The request does not name the document that asks. The engine refuses frames of other
+  // origins by itself, so the asker is the top-level document: judged by the document
+  // committed in the window, never by the view's address, which names a page still
+  // loading. Anything else goes on to be refused.
+  const auto origin = origin_of(document->second().c_str());
+  if (!origin || std::ranges::find(notifications.allowed_, *origin) == notifications.allowed_.end())
+    return FALSE;
+  webkit_permission_request_allow(request);
+  return TRUE;
+}
+
 gboolean WebNotifications::on_show(WebKitWebView* view, WebKitNotification* notification,
                                    gpointer self) {
   auto& notifications = *static_cast<WebNotifications*>(self);
   const guint64 id = webkit_notification_get_id(notification);
-  const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), label_key));
+  const char* raw_label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), label_key));
+  const std::string label = raw_label != nullptr ? raw_label : "";
+  if (!notifications.shown_.contains(id) && !notifications.admit(label))
+    return TRUE;  // dropped; WebKit's own fallback must not show it either
 
   GObjectPtr<GNotification> shown =
       adopt(g_notification_new(webkit_notification_get_title(notification)));
@@ -99,10 +108,32 @@ gboolean WebNotifications::on_show(WebKitWebView* view, WebKitNotification* noti
 
   if (!notifications.shown_.contains(id)) {
     connect_signal(notification, "closed", on_closed, self);
-    notifications.shown_.emplace(
-        id, Shown{.notification = retain(notification), .label = label ? label : ""});
+    notifications.shown_.emplace(id, Shown{.notification = retain(notification), .label = label});
+    notifications.forget_oldest_beyond(most_remembered);
   }
   return TRUE;  // shown here; WebKit's own fallback would show it a second time
+}
+
+bool WebNotifications::admit(const std::string& label) {
+  auto limit = limits_.try_emplace(label, most_per_minute, std::chrono::minutes(1)).first;
+  if (limit->second.admit(RateLimit::Clock::now())) return true;
+  if (!reported_limit_) {
+    reported_limit_ = true;
+    std::fprintf(stderr,
+                 "quillora-desktop: `%s` sent more than %zu notifications a minute; further ones "
+                 "are dropped, unreported\n",
+                 label.c_str(), most_per_minute);
+  }
+  return false;
+}
+
+void WebNotifications::forget_oldest_beyond(std::size_t most) {
+  while (shown_.size() > most) {
+    // WebKit's ids grow, so the first is the oldest.
+    const auto oldest = shown_.begin();
+    g_signal_handlers_disconnect_by_data(oldest->second.notification.get(), this);
+    shown_.erase(oldest);
+  }
 }
 
 void WebNotifications::on_closed(WebKitNotification* notification, gpointer self) {

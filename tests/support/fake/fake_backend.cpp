@@ -687,7 +687,8 @@ std::vector<std::string> FakeBackend::opened() const {
   return addresses;
 }
 
-bool FakeBackend::navigate(std::string_view label, std::string_view address, bool local_page) {
+bool FakeBackend::navigate(std::string_view label, std::string_view address,
+                           NavigationSource source) {
   bool stays = false;
   on_main_thread([&] {
     shell::WindowOptions options;
@@ -701,10 +702,11 @@ bool FakeBackend::navigate(std::string_view label, std::string_view address, boo
     }
     auto target = url::parse(address);
     if (!target) return;
-    stays = !options.navigation_rule ||
-            options.navigation_rule(shell::Navigation{.target = *target, .local_page = local_page});
+    stays = !options.navigation_rule || options.navigation_rule(shell::Navigation{
+                                            .target = *target, .local_page = source.local_page});
     if (!stays && options.open_request_handler && self)
-      options.open_request_handler(*self, *target);
+      options.open_request_handler(
+          *self, shell::OpenRequest{.target = *target, .user_gesture = source.user_gesture});
   });
   return stays;
 }

@@ -60,6 +60,13 @@ struct RunEventRecord {
   bool prevented = false;
 };
 
+// How a navigation came about: whether its target is one of the app's own pages, and
+// whether the user's click or key press started it.
+struct NavigationSource {
+  bool local_page = false;
+  bool user_gesture = true;
+};
+
 class FakeBackend : public shell::Backend, public std::enable_shared_from_this<FakeBackend> {
  public:
   static std::shared_ptr<FakeBackend> create();
@@ -107,7 +114,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   // A top-level navigation of the page in window `label`, decided as the shell does:
   // the window's rule keeps it, or it goes to the window's open-request handler.
   // Returns whether it stayed.
-  bool navigate(std::string_view label, std::string_view address, bool local_page = false);
+  bool navigate(std::string_view label, std::string_view address, NavigationSource source = {});
   // The addresses handed to the system opener, in order.
   std::vector<std::string> opened() const;
   // The same with the arguments as the page's JSON text, kept exactly as written.

@@ -45,9 +45,15 @@ TEST(IsQuillora, ComparesOnlySchemeAndHostOfTheBase) {
       {"file://app.quillora.test/x", false},        // scheme differs
       {"about:blank", true},
       {"about:srcdoc", true},
-      {"data:text/html,<p>hi</p>", true},
+      // A data: document belongs to no site; a blob to the site that made it.
+      {"data:text/html,<p>hi</p>", false},
       {"blob:https://app.quillora.test/5b8c3c1e-6d7e-4a8e-9d4f-0a1b2c3d4e5f", true},
-      {"blob:https://elsewhere.example/5b8c3c1e", true},
+      {"blob:https://app.quillora.test:8443/5b8c3c1e", true},
+      {"blob:https://elsewhere.example/5b8c3c1e", false},
+      {"blob:http://app.quillora.test/5b8c3c1e", false},
+      {"blob:https://app.quillora.test.evil.example/5b8c3c1e", false},
+      {"blob:null/5b8c3c1e", false},  // made by a page of an opaque origin
+      {"blob:5b8c3c1e", false},
       {"javascript:alert(1)", false},
   };
   for (const auto& row : rows) {

@@ -87,5 +87,24 @@ TEST(PermissionPolicy, DecidesByPageWindowAndName) {
   }
 }
 
+// Only windows whose pages could be granted a call get the bridge: with the shipped
+// policy, the app's own pages; a remote-origin grant would bring it to remote pages.
+TEST(PermissionPolicy, OnlyWindowsWithGrantablePagesMayHoldGrants) {
+  const auto policy = permission_policy();
+  EXPECT_TRUE(shell::may_hold_grants(policy, "setup", true));
+  EXPECT_FALSE(shell::may_hold_grants(policy, "main", false));
+  EXPECT_FALSE(shell::may_hold_grants(policy, "focus", false));
+  EXPECT_FALSE(shell::may_hold_grants(policy, "other", true));
+
+  shell::PermissionSet remote_set;
+  remote_set.windows = {"main"};
+  remote_set.local_pages = false;
+  remote_set.remote_origins = {"https://app.quillora.app"};
+  const shell::PermissionPolicy remote{.sets = {remote_set}};
+  EXPECT_TRUE(shell::may_hold_grants(remote, "main", false));
+  EXPECT_FALSE(shell::may_hold_grants(remote, "main", true));
+  EXPECT_FALSE(shell::may_hold_grants(remote, "focus", false));
+}
+
 }  // namespace
 }  // namespace quillora

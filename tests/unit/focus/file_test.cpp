@@ -161,17 +161,33 @@ TEST_F(FocusFile, TemporaryFilesLeftByACrashAreRemovedByTheNextSave) {
   EXPECT_EQ(tree(root_), std::vector<std::string>{"focus.json"});
 }
 
-TEST_F(FocusFile, SaveCreatesDirectoriesAndFileWithModesNarrowedByTheUmask) {
-  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
-    const fs::path base = root_ / ("umask" + std::to_string(mask));
+// Other users may be able to enter the home folder: what is saved is the user's alone,
+// whatever the umask (0277 would even leave the owner unable to write the file again).
+// Existing folders above are not the save's to change.
+TEST_F(FocusFile, SaveMakesMissingDirectoriesAndTheFilePrivateWhateverTheUmask) {
+  for (mode_t mask : {mode_t{022}, mode_t{0}, mode_t{077}, mode_t{0277}}) {
+    const fs::path shared = root_ / ("umask" + std::to_string(mask));
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(0755));
     const mode_t previous = ::umask(mask);
-    const auto saved = save(base / "nested", Focus{});
+    const auto saved = save(shared / "made" / "nested", Focus{});
+    const auto saved_again = save(shared / "made" / "nested", record({"A"}, 0, true));
     ::umask(previous);
     ASSERT_TRUE(saved) << saved.error().message;
-    EXPECT_EQ(mode_of(base), 0777 & ~mask);
-    EXPECT_EQ(mode_of(base / "nested"), 0777 & ~mask);
-    EXPECT_EQ(mode_of(base / "nested" / file_name), 0666 & ~mask);
+    ASSERT_TRUE(saved_again) << saved_again.error().message;
+    EXPECT_EQ(mode_of(shared), 0755u);
+    EXPECT_EQ(mode_of(shared / "made"), 0700u);
+    EXPECT_EQ(mode_of(shared / "made" / "nested"), 0700u);
+    EXPECT_EQ(mode_of(shared / "made" / "nested" / file_name), 0600u);
   }
+}
+
+// A file an older version saved readable by everyone is replaced by a private one.
+TEST_F(FocusFile, SaveOverAFileReadableByOthersLeavesAPrivateOne) {
+  write(root_ / file_name, "{}");
+  fs::permissions(root_ / file_name, fs::perms(0644));
+  ASSERT_TRUE(save(root_, Focus{}));
+  EXPECT_EQ(mode_of(root_ / file_name), 0600u);
 }
 
 TEST_F(FocusFile, PlainFileInPlaceOfTheDirectoryFailsAndWritesNothing) {

@@ -27,6 +27,8 @@ std::string name(std::optional<LoadFailure> failure) {
       return "certificate";
     case LoadFailure::connection:
       return "connection";
+    case LoadFailure::crashed:
+      return "crashed";
   }
   return "?";
 }

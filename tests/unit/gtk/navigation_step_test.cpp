@@ -38,12 +38,13 @@ TEST(NavigationStep, FirstStepForEachKindOfAddress) {
       {"https://elsewhere.example/", false, load, load},
       {"http://127.0.0.1:8000/x", false, load, load},
       {"HTTPS://Elsewhere.Example/", false, load, load},
-      // In-page kinds are neither loaded nor handed out.
+      // data: and blob: documents load, as a frame shows them in place; the main frame's
+      // are refused at their response.
+      {"data:text/html,<p>hi</p>", false, load, load},
+      {"blob:https://elsewhere.example/0b6f1c1e-5d2a-4a3e-9b1f-2b2d2f8a1c3d", false, load, load},
+      // Other in-page kinds are neither loaded nor handed out.
       {"about:blank", false, refuse, refuse},
       {"about:srcdoc", false, refuse, refuse},
-      {"data:text/html,<p>hi</p>", false, refuse, refuse},
-      {"blob:https://app.quillora.test/0b6f1c1e-5d2a-4a3e-9b1f-2b2d2f8a1c3d", false, refuse,
-       refuse},
       {"javascript:alert(1)", false, refuse, refuse},
       // The engine could show these, so they must never be loaded, not even tried.
       {"file:///etc/passwd", false, hand_out, hand_out},

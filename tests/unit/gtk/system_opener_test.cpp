@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,9 +21,12 @@ namespace {
 // A descriptor number the opener must not inherit; high enough that the shell running
 // the stand-in opener never uses it itself.
 constexpr int leaked_descriptor = 200;
+// The umask the user started the app with, for the tests that are not about it.
+constexpr mode_t user_umask = 022;
 
 // Puts a stand-in opener first on PATH. It writes its argument count and arguments, each
-// ended by NUL, to `arguments`, and the names of its open descriptors to `descriptors`.
+// ended by NUL, to `arguments`, the names of its open descriptors to `descriptors` and
+// its umask to `umask`.
 class SystemOpener : public testing::Test {
  protected:
   void SetUp() override {
@@ -33,11 +37,13 @@ class SystemOpener : public testing::Test {
     dir_ = dir.get();
     arguments_ = dir_ + "/arguments";
     descriptors_ = dir_ + "/descriptors";
+    umask_ = dir_ + "/umask";
     const std::string script = dir_ + "/" + system_opener;
     {
       std::ofstream out(script);
       out << "#!/bin/bash\n"
           << "ls -l /proc/$$/fd > '" << descriptors_ << "'\n"
+          << "umask > '" << umask_ << "'\n"
           << "printf '%s\\0' \"$#\" \"$@\" > '" << arguments_ << ".part'\n"
           << "mv '" << arguments_ << ".part' '" << arguments_ << "'\n";
     }
@@ -83,6 +89,7 @@ class SystemOpener : public testing::Test {
   std::string dir_;
   std::string arguments_;
   std::string descriptors_;
+  std::string umask_;
   std::string saved_path_;
 };
 
@@ -107,7 +114,7 @@ TEST_F(SystemOpener, AHostileAddressArrivesAsExactlyOneUnchangedArgument) {
   };
   for (const auto& uri : uris) {
     std::filesystem::remove(arguments_);
-    const auto pid = start_opener(system_opener, uri);
+    const auto pid = start_opener(system_opener, uri, user_umask);
     ASSERT_TRUE(pid) << uri << ": " << pid.error().message;
     ASSERT_TRUE(reaped(*pid)) << uri;
     EXPECT_EQ(received(), (std::vector<std::string>{"1", uri})) << uri;
@@ -116,7 +123,7 @@ TEST_F(SystemOpener, AHostileAddressArrivesAsExactlyOneUnchangedArgument) {
 }
 
 TEST_F(SystemOpener, TheChildIsReapedOnTheMainContext) {
-  const auto pid = start_opener(system_opener, "https://example.com/");
+  const auto pid = start_opener(system_opener, "https://example.com/", user_umask);
   ASSERT_TRUE(pid) << pid.error().message;
   EXPECT_GT(*pid, 0);
   EXPECT_TRUE(reaped(*pid)) << "process " << *pid << " was never reaped";
@@ -130,7 +137,7 @@ TEST_F(SystemOpener, TheChildGetsOnlyTheStandardDescriptors) {
   ASSERT_GE(file, 0);
   ASSERT_EQ(dup2(file, leaked_descriptor), leaked_descriptor);  // dup2 clears close-on-exec
   close(file);
-  const auto pid = start_opener(system_opener, "https://example.com/");
+  const auto pid = start_opener(system_opener, "https://example.com/", user_umask);
   close(leaked_descriptor);
   ASSERT_TRUE(pid) << pid.error().message;
   ASSERT_TRUE(reaped(*pid));
@@ -142,8 +149,21 @@ TEST_F(SystemOpener, TheChildGetsOnlyTheStandardDescriptors) {
   EXPECT_EQ(listing.find("/dev/zero"), std::string::npos) << listing;
 }
 
+// The app keeps its own files private with umask 077; a browser the opener starts makes
+// the user's downloads with the umask the user chose.
+TEST_F(SystemOpener, TheChildGetsTheUsersUmaskNotTheApps) {
+  const mode_t apps = ::umask(077);
+  for (const mode_t users : {mode_t{022}, mode_t{002}, mode_t{027}}) {
+    const auto pid = start_opener(system_opener, "https://example.com/", users);
+    ASSERT_TRUE(pid) << pid.error().message;
+    ASSERT_TRUE(reaped(*pid));
+    EXPECT_EQ(std::stoi(read(umask_), nullptr, 8), static_cast<int>(users)) << read(umask_);
+  }
+  EXPECT_EQ(::umask(apps), 077u) << "the app's own umask is left alone";
+}
+
 TEST_F(SystemOpener, AMissingProgramIsAnError) {
-  const auto pid = start_opener("quillora-no-such-opener", "https://example.com/");
+  const auto pid = start_opener("quillora-no-such-opener", "https://example.com/", user_umask);
   ASSERT_FALSE(pid);
   EXPECT_FALSE(pid.error().message.empty());
 }

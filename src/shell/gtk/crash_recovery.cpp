@@ -1,0 +1,99 @@
+#include "shell/gtk/crash_recovery.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace quillora::shell::gtk {
+namespace {
+
+const char* what_happened(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "ran out of memory";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "was ended";
+  }
+  return "ended";
+}
+
+long long whole_seconds(std::chrono::milliseconds delay) {
+  return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
+}
+
+}  // namespace
+
+CrashRecovery::CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
+                             std::string start_uri)
+    : view_(retain(view)),
+      label_(std::move(label)),
+      crash_page_(std::move(crash_page)),
+      start_uri_(std::move(start_uri)) {
+  connect_signal(view, "web-process-terminated", on_terminated, this);
+}
+
+CrashRecovery::~CrashRecovery() {
+  cancel_reload();
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+}
+
+std::string CrashRecovery::page_uri() const {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  return uri != nullptr && *uri != 0 ? uri : start_uri_;
+}
+
+void CrashRecovery::terminated(WebKitWebProcessTerminationReason reason) {
+  const CrashResponse response = history_.crashed(CrashHistory::Clock::now());
+  if (response.kind == CrashResponse::Kind::reload) {
+    std::fprintf(stderr,
+                 "quillora-desktop: the web process of `%s` %s; its page reloads in %lld s\n",
+                 label_.c_str(), what_happened(reason), whole_seconds(response.delay));
+    reload_after(response.delay);
+    return;
+  }
+  cancel_reload();
+  if (!crash_page_) {
+    std::fprintf(stderr,
+                 "quillora-desktop: the web process of `%s` %s again; its page reloads in %lld "
+                 "s\n",
+                 label_.c_str(), what_happened(reason), whole_seconds(CrashHistory::longest_delay));
+    reload_after(CrashHistory::longest_delay);
+    return;
+  }
+  std::fprintf(stderr,
+               "quillora-desktop: the web process of `%s` %s three times within a minute; the "
+               "window waits for the user to reload it\n",
+               label_.c_str(), what_happened(reason));
+  // At the page's address, as the unreachable page is: Back skips it, and the page's
+  // permissions are the site's.
+  const std::string uri = page_uri();
+  const std::string page = crash_page_(LoadFailure::crashed);
+  webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
+}
+
+void CrashRecovery::reload_after(std::chrono::milliseconds delay) {
+  cancel_reload();
+  reload_ = g_timeout_add(static_cast<guint>(delay.count()), on_reload, this);
+}
+
+void CrashRecovery::cancel_reload() {
+  if (reload_ != 0) g_source_remove(reload_);
+  reload_ = 0;
+}
+
+gboolean CrashRecovery::on_reload(gpointer self) {
+  auto& recovery = *static_cast<CrashRecovery*>(self);
+  recovery.reload_ = 0;
+  // A view whose process ended keeps its address; loading it starts a new process.
+  const std::string uri = recovery.page_uri();
+  webkit_web_view_load_uri(recovery.view_.get(), uri.c_str());
+  return G_SOURCE_REMOVE;
+}
+
+void CrashRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                  gpointer self) {
+  static_cast<CrashRecovery*>(self)->terminated(reason);
+}
+
+}  // namespace quillora::shell::gtk

@@ -1,0 +1,45 @@
+// Brings a window's page back when the web process behind it ends (a crash, a signal,
+// the out-of-memory killer): the page reloads by itself, later each time it keeps
+// happening, and after three times within a minute the window shows the program's own
+// page saying so, whose button reloads it (see crash_history.h). Main thread only.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "shell/gtk/crash_history.h"
+#include "shell/gtk/glib_handles.h"
+#include "shell/window.h"
+
+namespace quillora::shell::gtk {
+
+class CrashRecovery {
+ public:
+  // `crash_page` gives the page to show after repeated crashes; empty: such a window
+  // keeps reloading at the longest delay. `start_uri` is loaded when the view had no
+  // page of its own yet.
+  CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
+                std::string start_uri);
+  ~CrashRecovery();
+  CrashRecovery(const CrashRecovery&) = delete;
+  CrashRecovery& operator=(const CrashRecovery&) = delete;
+
+ private:
+  static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                            gpointer self);
+  static gboolean on_reload(gpointer self);
+  void terminated(WebKitWebProcessTerminationReason reason);
+  void reload_after(std::chrono::milliseconds delay);
+  void cancel_reload();
+  std::string page_uri() const;
+
+  GObjectPtr<WebKitWebView> view_;
+  std::string label_;
+  UnreachablePage crash_page_;
+  std::string start_uri_;
+  CrashHistory history_;
+  guint reload_ = 0;
+};
+
+}  // namespace quillora::shell::gtk

@@ -1,0 +1,79 @@
+#include "shell/gtk/download_gate.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "url/url.h"
+
+namespace quillora::shell::gtk {
+
+std::string_view describe(DownloadRefusal refusal) {
+  switch (refusal) {
+    case DownloadRefusal::other_site:
+      return "of another site";
+    case DownloadRefusal::from_frame:
+      return "from a frame";
+    case DownloadRefusal::too_many:
+      return "beyond the downloads running at once";
+    case DownloadRefusal::no_gesture:
+      return "started without a click since the last one";
+  }
+  return "refused";
+}
+
+bool of_own_origin(std::string_view download_uri, std::string_view page_uri) {
+  const auto download = url::parse(download_uri);
+  const auto page = url::parse(page_uri);
+  if (!download || !page) return false;
+  if (download->scheme != "http" && download->scheme != "https" && download->scheme != "blob")
+    return false;
+  const std::string origin = url::api::origin(*download);
+  return origin != "null" && origin == url::api::origin(*page);
+}
+
+bool GestureAllowance::admit(bool user_gesture) {
+  if (user_gesture) return true;
+  return std::exchange(spare_, false);
+}
+
+RecentRequests::Entry* RecentRequests::newest(std::string_view uri) {
+  const auto found = std::ranges::find_if(entries_.rbegin(), entries_.rend(),
+                                          [&](const Entry& entry) { return entry.uri == uri; });
+  return found == entries_.rend() ? nullptr : &*found;
+}
+
+void RecentRequests::navigated(std::string uri, bool user_gesture) {
+  if (entries_.size() == capacity) entries_.pop_front();
+  entries_.push_back(Entry{std::move(uri), RequestFacts{.user_gesture = user_gesture}});
+}
+
+void RecentRequests::responded(std::string_view uri, bool main_frame) {
+  if (Entry* entry = newest(uri)) {
+    entry->facts.from_frame = !main_frame;
+    return;
+  }
+  // A response without a navigation seen for it (a redirect's end, say).
+  if (entries_.size() == capacity) entries_.pop_front();
+  entries_.push_back(Entry{std::string(uri), RequestFacts{.from_frame = !main_frame}});
+}
+
+RequestFacts RecentRequests::take(std::string_view uri) {
+  const auto found = std::ranges::find_if(entries_.rbegin(), entries_.rend(),
+                                          [&](const Entry& entry) { return entry.uri == uri; });
+  if (found == entries_.rend()) return {};
+  const RequestFacts facts = found->facts;
+  entries_.erase(std::next(found).base());
+  return facts;
+}
+
+std::optional<DownloadRefusal> refuse_download(std::string_view uri, std::string_view page_uri,
+                                               RequestFacts facts, std::size_t running,
+                                               GestureAllowance& allowance) {
+  if (!of_own_origin(uri, page_uri)) return DownloadRefusal::other_site;
+  if (facts.from_frame) return DownloadRefusal::from_frame;
+  if (running >= max_running_downloads) return DownloadRefusal::too_many;
+  if (!allowance.admit(facts.user_gesture)) return DownloadRefusal::no_gesture;
+  return std::nullopt;
+}
+
+}  // namespace quillora::shell::gtk

@@ -1,0 +1,31 @@
+// File names for downloads: the name a server or page suggests, made safe to be one file
+// in the download folder, and the first variant of it that no file there has yet.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillora::shell::gtk {
+
+// Longest name given out, in bytes: common file systems take 255, and the temporary
+// name adds to it.
+inline constexpr std::size_t max_download_name_bytes = 200;
+
+// `suggested` as one plain file name: valid UTF-8, no path separators, no control or
+// invisible formatting characters (which can disguise an extension), no leading dots or
+// spaces, no trailing dots or spaces, at most max_download_name_bytes with its extension
+// kept. "download" when nothing is left.
+std::string safe_download_name(std::string_view suggested);
+
+// `name` if `taken` says it is free, else "stem (1).ext", "stem (2).ext"... (".tar.gz"
+// and the like count as one extension). Nothing when the first thousand are all taken.
+std::optional<std::string> free_download_name(std::string_view name,
+                                              const std::function<bool(const std::string&)>& taken);
+
+// Where a download is written until it is complete: hidden, beside its final name.
+std::string partial_download_name(std::string_view name);
+
+}  // namespace quillora::shell::gtk

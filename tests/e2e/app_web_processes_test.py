@@ -1,0 +1,146 @@
+"""What the web engine's processes are allowed and how the app survives losing one:
+`main`'s web process runs in the engine's sandbox (namespaces of its own), the app's own
+page in `setup` gets a web process of its own, started only when `setup` is first shown,
+and a web process that dies takes its windows' pages down only briefly: they reload by
+themselves, and after three deaths within a minute the window shows the app's own page
+with "Reload"."""
+
+import os
+import signal
+import unittest
+
+from app_harness import (MAIN_TITLE, START_TIMEOUT, App, AppTestCase, bridge_page, click,
+                         focus_record, is_mapped, wait_for)
+from app_unreachable_test import shows_page
+from pages_app_test import primary_button
+
+WEB_PROCESS = "WebKitWebProces"  # the kernel keeps 15 characters of a command's name
+
+
+def children(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
+                stat = file.read()
+        except OSError:
+            continue
+        # The name stands in parentheses and may hold spaces; the parent comes after it.
+        if int(stat.rpartition(")")[2].split()[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
+def descendants(pid):
+    found = []
+    pending = [pid]
+    while pending:
+        for child in children(pending.pop()):
+            found.append(child)
+            pending.append(child)
+    return found
+
+
+def name_of(pid):
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8") as file:
+            return file.read().strip()
+    except OSError:
+        return None
+
+
+def web_processes(app):
+    return sorted(pid for pid in descendants(app.process.pid) if name_of(pid) == WEB_PROCESS)
+
+
+def namespace(pid, kind):
+    return os.readlink(f"/proc/{pid}/ns/{kind}")
+
+
+class Sandbox(AppTestCase, unittest.TestCase):
+    def test_main_is_sandboxed_and_setup_gets_a_process_of_its_own_when_shown(self):
+        app = self.start_app(record=focus_record(["Write"]), setup_page=bridge_page("setup"))
+        self.web.wait_loaded("/today")
+        self.web.wait_loaded("/overlay/focus")
+        # The overlay shares main's process; setup, hidden, has started none.
+        [main_process] = wait_for(lambda: web_processes(app), what="main's web process")
+        self.assertEqual(web_processes(app), [main_process])
+        # A user namespace too where the app runs unprivileged; bubblewrap run by root
+        # needs none to make the others.
+        kinds = ("mnt", "pid", "net") + (("user",) if os.geteuid() != 0 else ())
+        for kind in kinds:
+            with self.subTest(namespace=kind):
+                self.assertNotEqual(namespace(main_process, kind),
+                                    namespace(app.process.pid, kind))
+        with open(f"/proc/{main_process}/status", encoding="utf-8") as file:
+            self.assertIn("Seccomp:\t2", file.read(), "a seccomp filter is in force")
+
+        second = app.launch("--action=edit")
+        self.assertEqual(second.wait(timeout=START_TIMEOUT), 0)
+        second.stderr.close()
+        self.web.wait_loaded("setup")
+        processes = wait_for(lambda: len(web_processes(app)) == 2 and web_processes(app),
+                             what="setup's web process")
+        [setup_process] = [pid for pid in processes if pid != main_process]
+        self.assertNotEqual(namespace(setup_process, "mnt"), namespace(app.process.pid, "mnt"))
+        [answer] = self.web.run("setup", [{"command": "get_focus"}])
+        self.assertEqual(answer["value"]["areas"], [{"name": "Write"}])
+
+
+    def test_without_namespaces_pages_still_show_and_standard_error_says_why(self):
+        # As in a container that forbids them: bubblewrap fails to make its namespaces.
+        app = App(record=focus_record(["Write"]))
+        with open(os.path.join(app.home, "bin", "bwrap"), "w", encoding="utf-8") as file:
+            file.write("#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\n"
+                       "exit 1\n")
+        os.chmod(os.path.join(app.home, "bin", "bwrap"), 0o755)
+        app.start()
+        self.addCleanup(app.remove)
+        self.addCleanup(app.stop)
+        self.web.wait_loaded("/today")
+        [process] = web_processes(app)
+        self.assertEqual(namespace(process, "mnt"), namespace(app.process.pid, "mnt"))
+        stderr = app.stop_and_read_stderr()
+        self.assertEqual(stderr.count("web pages run without the engine's sandbox"), 1, stderr)
+        self.assertIn("bwrap cannot make its namespaces here: bwrap: No permissions to create "
+                      "new namespace", stderr)
+
+
+class Crashes(AppTestCase, unittest.TestCase):
+    def kill_main_process(self, app):
+        [process] = wait_for(lambda: web_processes(app), what="main's web process")
+        os.kill(process, signal.SIGKILL)
+        wait_for(lambda: process not in web_processes(app), what="the web process gone")
+
+    def test_a_killed_web_process_reloads_and_three_in_a_minute_show_our_page(self):
+        app = self.start_app(record=focus_record(["Write"]))
+        main = app.window(MAIN_TITLE)
+        self.web.wait_loaded("/today")
+        self.web.wait_loaded("/overlay/focus")
+
+        # No input: each page comes back by itself (after 1 s, then 2 s).
+        self.kill_main_process(app)
+        self.web.wait_loaded("/today", count=2)
+        self.web.wait_loaded("/overlay/focus", count=2)
+        self.kill_main_process(app)
+        self.web.wait_loaded("/today", count=3)
+
+        # A third within the minute: the window stops reloading and says so.
+        self.kill_main_process(app)
+        wait_for(lambda: shows_page(main), START_TIMEOUT, "the app's own page in main")
+        self.assertEqual(len(self.web.reports_of("/today", "loaded")), 3)
+        click(main, primary_button(main))
+        loaded = self.web.wait_loaded("/today", count=4)
+        self.assertTrue(loaded["href"].endswith("/today"), loaded)
+        self.assertTrue(is_mapped(main))
+
+        stderr = app.stop_and_read_stderr()
+        self.assertEqual(stderr.count("the web process of `main` was ended"), 0, stderr)
+        self.assertIn("the web process of `main` crashed; its page reloads in 1 s", stderr)
+        self.assertIn("the web process of `main` crashed three times within a minute", stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
