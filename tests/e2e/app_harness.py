@@ -313,6 +313,24 @@ class App:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+def child_processes(pid):
+    """(pid, name, state) of every process whose parent is `pid`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
+                # The name stands in parentheses and may hold spaces and parentheses.
+                name, _, rest = file.read().partition(" (")[2].rpartition(")")
+        except OSError:
+            continue
+        fields = rest.split()
+        if int(fields[1]) == pid:
+            found.append((int(entry), name, fields[0]))
+    return found
+
+
 def load_setup_page(app, web, name="setup"):
     """Has `setup`'s page (a local test page reporting as `name`) loaded while `setup` stays
     put away: its page loads only once the window is first shown, so it is shown through

@@ -11,25 +11,8 @@ import time
 import unittest
 import urllib.parse
 
-from app_harness import (BASE, MAIN_TITLE, OTHER, OTHER_HOST, AppTestCase, click, focus_record,
-                         is_mapped, wait_for)
-
-
-def children(pid):
-    """(name, state) of every process whose parent is `pid`."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
-                name, _, rest = file.read().partition(" (")[2].rpartition(")")
-        except OSError:
-            continue
-        fields = rest.split()
-        if int(fields[1]) == pid:
-            found.append((name, fields[0]))
-    return found
+from app_harness import (BASE, MAIN_TITLE, OTHER, OTHER_HOST, AppTestCase, child_processes, click,
+                         focus_record, is_mapped, wait_for)
 
 
 def threads(pid):
@@ -236,7 +219,8 @@ class OpenerChildren(WebAppWindow, unittest.TestCase):
         # The openers are still running: no thread waits for any of them.
         self.assertLessEqual(threads(pid), before + 3)
         # Once they end, the main loop has reaped every one.
-        wait_for(lambda: not [c for c in children(pid) if c[0] == "xdg-open" or c[1] == "Z"],
+        wait_for(lambda: not [c for c in child_processes(pid)
+                              if c[1] == "xdg-open" or c[2] == "Z"],
                  60, "the openers to end and be reaped")
         self.assertEqual(self.where(), f"{BASE}/today")
 

@@ -9,50 +9,24 @@ import os
 import signal
 import unittest
 
-from app_harness import (MAIN_TITLE, START_TIMEOUT, App, AppTestCase, bridge_page, click,
-                         focus_record, is_mapped, wait_for)
+from app_harness import (MAIN_TITLE, START_TIMEOUT, App, AppTestCase, bridge_page,
+                         child_processes, click, focus_record, is_mapped, wait_for)
 from app_unreachable_test import shows_page
 from pages_app_test import primary_button
 
 WEB_PROCESS = "WebKitWebProces"  # the kernel keeps 15 characters of a command's name
 
 
-def children(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
-                stat = file.read()
-        except OSError:
-            continue
-        # The name stands in parentheses and may hold spaces; the parent comes after it.
-        if int(stat.rpartition(")")[2].split()[1]) == pid:
-            found.append(int(entry))
-    return found
-
-
-def descendants(pid):
-    found = []
-    pending = [pid]
-    while pending:
-        for child in children(pending.pop()):
-            found.append(child)
-            pending.append(child)
-    return found
-
-
-def name_of(pid):
-    try:
-        with open(f"/proc/{pid}/comm", encoding="utf-8") as file:
-            return file.read().strip()
-    except OSError:
-        return None
-
-
 def web_processes(app):
-    return sorted(pid for pid in descendants(app.process.pid) if name_of(pid) == WEB_PROCESS)
+    """The web processes the app started, however deep under bubblewrap."""
+    found = []
+    pending = [app.process.pid]
+    while pending:
+        for child, name, _ in child_processes(pending.pop()):
+            pending.append(child)
+            if name == WEB_PROCESS:
+                found.append(child)
+    return sorted(found)
 
 
 def namespace(pid, kind):
