@@ -36,10 +36,10 @@ bool GestureAllowance::admit(bool user_gesture) {
   return std::exchange(spare_, false);
 }
 
-RecentRequests::Entry* RecentRequests::newest(std::string_view uri) {
+std::deque<RecentRequests::Entry>::iterator RecentRequests::newest(std::string_view uri) {
   const auto found = std::ranges::find_if(entries_.rbegin(), entries_.rend(),
                                           [&](const Entry& entry) { return entry.uri == uri; });
-  return found == entries_.rend() ? nullptr : &*found;
+  return found == entries_.rend() ? entries_.end() : std::prev(found.base());
 }
 
 void RecentRequests::navigated(std::string uri, bool user_gesture) {
@@ -48,7 +48,7 @@ void RecentRequests::navigated(std::string uri, bool user_gesture) {
 }
 
 void RecentRequests::responded(std::string_view uri, bool main_frame) {
-  if (Entry* entry = newest(uri)) {
+  if (const auto entry = newest(uri); entry != entries_.end()) {
     entry->facts.from_frame = !main_frame;
     return;
   }
@@ -58,11 +58,10 @@ void RecentRequests::responded(std::string_view uri, bool main_frame) {
 }
 
 RequestFacts RecentRequests::take(std::string_view uri) {
-  const auto found = std::ranges::find_if(entries_.rbegin(), entries_.rend(),
-                                          [&](const Entry& entry) { return entry.uri == uri; });
-  if (found == entries_.rend()) return {};
+  const auto found = newest(uri);
+  if (found == entries_.end()) return {};
   const RequestFacts facts = found->facts;
-  entries_.erase(std::next(found).base());
+  entries_.erase(found);
   return facts;
 }
 

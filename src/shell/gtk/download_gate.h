@@ -62,7 +62,8 @@ class RecentRequests {
     std::string uri;
     RequestFacts facts;
   };
-  Entry* newest(std::string_view uri);
+  // The newest entry for `uri`, or end().
+  std::deque<Entry>::iterator newest(std::string_view uri);
   std::deque<Entry> entries_;
 };
 

@@ -10,6 +10,9 @@ namespace {
 
 constexpr const char* clicked_action = "web-notification-clicked";
 constexpr const char* label_key = "quillora-window-label";
+constexpr const char* document_key = "quillora-committed-document";
+
+using CommittedDocument = std::function<std::string()>;
 
 std::string desktop_id(guint64 id) {
   return "web-" + std::to_string(id);
@@ -56,7 +59,10 @@ void WebNotifications::attach(WebKitWebContext* context) {
 void WebNotifications::attach(WebKitWebView* view, const std::string& label,
                               std::function<std::string()> committed_document) {
   g_object_set_data_full(G_OBJECT(view), label_key, g_strdup(label.c_str()), g_free);
-  documents_.insert_or_assign(label, std::move(committed_document));
+  // Kept on the view, so it goes with the window that answers it.
+  g_object_set_data_full(G_OBJECT(view), document_key,
+                         new CommittedDocument(std::move(committed_document)),
+                         [](gpointer data) { delete static_cast<CommittedDocument*>(data); });
   connect_signal(view, "permission-request", on_permission_request, this);
   connect_signal(view, "show-notification", on_show, this);
 }
@@ -73,14 +79,14 @@ gboolean WebNotifications::on_permission_request(WebKitWebView* view,
                                                  WebKitPermissionRequest* request, gpointer self) {
   if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
   auto& notifications = *static_cast<WebNotifications*>(self);
-  const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), label_key));
-  const auto document = notifications.documents_.find(label != nullptr ? label : "");
-  if (document == notifications.documents_.end()) return FALSE;
+  const auto* document =
+      static_cast<const CommittedDocument*>(g_object_get_data(G_OBJECT(view), document_key));
+  if (document == nullptr) return FALSE;
   // The request does not name the document that asks. The engine refuses frames of other
   // origins by itself, so the asker is the top-level document: judged by the document
   // committed in the window, never by the view's address, which names a page still
   // loading. Anything else goes on to be refused.
-  const auto origin = origin_of(document->second().c_str());
+  const auto origin = origin_of((*document)().c_str());
   if (!origin || std::ranges::find(notifications.allowed_, *origin) == notifications.allowed_.end())
     return FALSE;
   webkit_permission_request_allow(request);

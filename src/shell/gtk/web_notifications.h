@@ -67,7 +67,6 @@ class WebNotifications {
   std::vector<std::string> allowed_;                      // origins as scheme://host[:port]
   std::map<guint64, Shown> shown_;                        // by WebKit's notification id
   std::map<std::string, RateLimit, std::less<>> limits_;  // by window label
-  std::map<std::string, std::function<std::string()>, std::less<>> documents_;  // by label
   bool reported_limit_ = false;
 };
 
