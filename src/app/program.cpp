@@ -9,6 +9,7 @@
 #include "app/fatal.h"
 #include "app/menu_actions.h"
 #include "app/packaged_config.h"
+#include "app/saving.h"
 #include "app/startup.h"
 
 namespace quillora {
@@ -70,8 +71,9 @@ int run_program(std::shared_ptr<shell::Backend> backend, ProgramState& state) {
   if (!app) stop_process("error while building Quillora Desktop: " + app.error().message);
   const int status = shell::run(*app, on_run_event);
   // Quit, SIGTERM and SIGINT all end the loop: the newest record reaches the disk before
-  // the process ends, so no change the user saw is lost.
-  if (state.writer) state.writer->flush();
+  // the process ends, so no change the user saw is lost, unless the disk refuses it for a
+  // few seconds more; then the user hears what was not saved.
+  if (state.writer) finish_saving(*state.writer);
   return status;
 }
 

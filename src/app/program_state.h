@@ -4,13 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "app/window_memory.h"
 #include "focus/service.h"
-#include "focus/writer.h"
 #include "shell/app.h"
+#include "storage/file_writer.h"
 #include "tray/presenter.h"
 
 namespace quillora {
@@ -22,6 +23,7 @@ inline constexpr std::chrono::milliseconds geometry_save_delay = std::chrono::mi
 struct StartupOptions {
   std::chrono::milliseconds rotation_period = quillora::rotation_period;
   std::chrono::milliseconds stay_on_top_period = quillora::stay_on_top_period;
+  storage::WriterTiming writer_timing;
 };
 
 struct ProgramState {
@@ -30,12 +32,15 @@ struct ProgramState {
   std::atomic<bool> stay_on_top{true};
   // Runs while the overlay is shown. Main thread only.
   std::optional<shell::TimerId> overlay_timer;
-  // What start-up loaded of the windows, and every change since. Main thread only.
+  // What start-up loaded of the windows, and every change since, numbered for the
+  // writer. Main thread only.
   WindowMemory windows;
+  std::uint64_t windows_version = 0;
   // Set while a save of `main`'s geometry waits for the user to stop moving it.
   std::optional<shell::TimerId> geometry_save;
-  // Made by start-up once the record is loaded; page calls and menu events come later.
-  std::unique_ptr<focus::FileWriter> writer;
+  // Made by start-up before anything can change; page calls and menu events come later.
+  // It saves both the focus file and the windows' file.
+  std::unique_ptr<storage::FileWriter> writer;
   std::unique_ptr<focus::FocusService> focus;
   std::unique_ptr<tray::TrayPresenter> tray;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/config_dir.h"
+#include "app/saving.h"
 #include "app/stay_on_top.h"
 #include "app/window_labels.h"
 #include "app/windows.h"
@@ -20,15 +21,14 @@ void attach_window_event_handler(const shell::App& app, ProgramState& state, std
     window->on_window_event(window_event_handler(state, overlay));
 }
 
-// The service, its writer and the tray's presenter, subscribed before anything can change
-// the record.
-void make_focus_service(const shell::App& app, ProgramState& state, focus::Focus loaded) {
-  state.writer = std::make_unique<focus::FileWriter>([app] { return config_dir(app); },
-                                                     focus::report_to_stderr);
-  state.focus = std::make_unique<focus::FocusService>(std::move(loaded));
+// The service and the tray's presenter, subscribed with the writer before anything can
+// change the record.
+void make_focus_service(const shell::App& app, ProgramState& state, const focus::Focus& loaded) {
+  state.focus = std::make_unique<focus::FocusService>(loaded);
   state.tray = std::make_unique<tray::TrayPresenter>(state.focus->snapshot());
-  state.focus->subscribe(
-      [&writer = *state.writer](const focus::Copy& copy) { writer.write(copy); });
+  state.focus->subscribe([&writer = *state.writer](const focus::Copy& copy) {
+    writer.write(focus::file_content(copy));
+  });
   state.focus->subscribe(
       [&tray = *state.tray, app](const focus::Copy& copy) { tray.show(app, copy); });
 }
@@ -42,17 +42,20 @@ Status start_up(shell::App& mutable_app, ProgramState& state) {
   // report why.
   const auto directory = config_dir(app);
   if (directory) state.windows = load_window_memory(*directory);
+  state.writer = make_writer(app, state.options.writer_timing);
   if (auto built = build_windows(app, state.windows); !built) return built;
 
-  focus::Focus loaded = directory ? focus::load(*directory) : focus::Focus{};
-  make_focus_service(app, state, loaded);
+  const focus::Loaded loaded = directory ? focus::load(*directory) : focus::Loaded{};
+  if (loaded.unreadable)
+    keep_unreadable_focus_file(app, *state.writer, *directory, *loaded.unreadable);
+  make_focus_service(app, state, loaded.focus);
 
-  if (auto item = tray::build(app, loaded); !item) return std::unexpected(item.error());
+  if (auto item = tray::build(app, loaded.focus); !item) return std::unexpected(item.error());
 
   if (const auto overlay = app.get_window(overlay_label)) (void)overlay->hide();
   if (const auto setup = app.get_window(setup_label)) (void)setup->hide();
   sync_dock_presence_generic(app);
-  if (loaded.areas.empty()) show_window(app, setup_label);
+  if (loaded.focus.areas.empty()) show_window(app, setup_label);
   if (const auto overlay = app.get_window(overlay_label)) apply_stay_on_top(*overlay, state);
 
   attach_window_event_handler(app, state, main_label, false);

@@ -2,11 +2,9 @@
 
 #include <utility>
 
-#include "app/config_dir.h"
 #include "app/stay_on_top.h"
 #include "app/window_labels.h"
 #include "app/window_memory.h"
-#include "focus/writer.h"
 
 namespace quillora {
 
@@ -40,11 +38,9 @@ void close_setup(const shell::App& app) {
 
 namespace {
 
-void save_windows(const shell::App& app, const ProgramState& state) {
-  const auto directory = config_dir(app);
-  if (!directory) return;
-  if (auto saved = save_window_memory(*directory, state.windows); !saved)
-    focus::report_to_stderr("cannot save the windows' zoom and size: " + saved.error().message);
+// Off the main thread, a burst as one write.
+void save_windows(ProgramState& state) {
+  state.writer->write(window_memory_content(state.windows, ++state.windows_version));
 }
 
 // A drag or a resize is a stream of events: the geometry is saved once it has been
@@ -67,15 +63,13 @@ void remember_geometry_soon(const shell::App& app, ProgramState& state) {
     // Every start maps main where it was left: no need to write that down again.
     if (state.windows.main == next) return;
     state.windows.main = next;
-    save_windows(app, state);
+    save_windows(state);
   });
 }
 
-// Saved at once: zooming is a rare key press, and the file is a few bytes.
-void remember_zoom(const shell::App& app, ProgramState& state, const std::string& label,
-                   double zoom) {
+void remember_zoom(ProgramState& state, const std::string& label, double zoom) {
   state.windows.zoom[label] = zoom;
-  save_windows(app, state);
+  save_windows(state);
 }
 
 }  // namespace
@@ -100,7 +94,7 @@ shell::WindowEventHandler window_event_handler(ProgramState& state, bool overlay
         if (overlay) stop_overlay_timer(app, state);
         break;
       case shell::WindowEventKind::zoom_changed:
-        remember_zoom(app, state, window.label(), event.zoom);
+        remember_zoom(state, window.label(), event.zoom);
         break;
       case shell::WindowEventKind::resized:
         if (window.label() == main_label) remember_geometry_soon(app, state);

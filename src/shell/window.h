@@ -27,6 +27,10 @@ struct Point {
 };
 
 // Where a window is and how big, as the user left it.
+// The page zoom's range: browsers' steps from 50 % to 300 %.
+inline constexpr double min_zoom = 0.5;
+inline constexpr double max_zoom = 3.0;
+
 struct Geometry {
   Size inner_size;
   // The frame's top left corner on the desktop; none where the window system keeps

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -54,13 +55,21 @@ struct TemporaryFile {
   std::optional<fs::path> name;
 };
 
+// An unnamed file is named through /proc; without it (a container, a chroot) only a named
+// temporary file can be put in place.
+bool can_name_unnamed_files() {
+  return ::access("/proc/self/fd", X_OK) == 0;
+}
+
 Result<TemporaryFile> create_temporary(const fs::path& directory, std::string_view file_name) {
-  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, private_file);
-  std::optional<fs::path> name;
-  int created = unnamed;
-  if (unnamed < 0) {
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+  int created = -1;
+  if (can_name_unnamed_files()) {
+    created = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, private_file);
+    if (created < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
       return failure("cannot create a file in", directory, errno);
+  }
+  std::optional<fs::path> name;
+  if (created < 0) {
     std::string pattern = (directory / temporary_prefix(file_name)).string() + "XXXXXX";
     created = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (created < 0) return failure("cannot create a file in", directory, errno);
@@ -98,16 +107,23 @@ Result<fs::path> name_temporary(int fd, const fs::path& directory, std::string_v
   return fail("cannot name the new file in " + directory.string() + ": every name is taken");
 }
 
-// Temporary files a crash left behind, which no later save would ever use.
+// Temporary files a crash left behind, which no later save would ever use. A younger one
+// may be another process's, about to be renamed into place (two copies on one network
+// home): it is left for a later save.
+constexpr time_t stale_after_seconds = 60;
+
 void remove_stale_temporaries(const fs::path& directory, std::string_view file_name,
-                              std::string_view legacy_temporary, const fs::path& keep) {
+                              std::string_view legacy_temporary) {
   std::error_code error;
+  const time_t now = ::time(nullptr);
   for (const auto& entry : fs::directory_iterator(directory, error)) {
     const std::string name = entry.path().filename().string();
     const bool temporary = name.starts_with(temporary_prefix(file_name)) ||
                            (!legacy_temporary.empty() && name == legacy_temporary);
-    if (temporary && entry.path() != keep && !entry.is_symlink(error))
-      fs::remove(entry.path(), error);
+    struct stat status {};
+    if (!temporary || ::lstat(entry.path().c_str(), &status) != 0 || S_ISLNK(status.st_mode))
+      continue;
+    if (now - status.st_mtime >= stale_after_seconds) fs::remove(entry.path(), error);
   }
 }
 
@@ -144,28 +160,6 @@ Status sync_directory(const fs::path& directory) {
 
 }  // namespace
 
-std::optional<std::string> read_small_file(const fs::path& path, std::size_t max_size) {
-  // Non-blocking so that a FIFO in the file's place cannot hang the caller.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.valid()) return std::nullopt;
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  if (status.st_size > static_cast<off_t>(max_size)) return std::nullopt;
-  std::string content;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-    if (count == 0) return content;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    content.append(buffer, static_cast<std::size_t>(count));
-    // It grew while being read.
-    if (content.size() > max_size) return std::nullopt;
-  }
-}
-
 Result<Saved> save_durably(const fs::path& directory, std::string_view file_name,
                            std::string_view bytes, std::string_view legacy_temporary) {
   if (Status made = make_directories(directory); !made) return std::unexpected(made.error());
@@ -190,7 +184,7 @@ Result<Saved> save_durably(const fs::path& directory, std::string_view file_name
     ::unlink(temporary->name->c_str());
     return failure("cannot rename " + temporary->name->string() + " to", target, reason);
   }
-  remove_stale_temporaries(directory, file_name, legacy_temporary, target);
+  remove_stale_temporaries(directory, file_name, legacy_temporary);
   Saved saved;
   if (Status synced = sync_directory(directory); !synced) saved.warning = synced.error().message;
   return saved;

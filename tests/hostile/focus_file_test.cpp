@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,13 +30,24 @@ std::vector<std::string> entries(const fs::path& directory) {
   return names;
 }
 
-TEST(HostileDisk, AReadOnlyFolderKeepsChangesInMemoryReportsOnceAndWritesAllOnceWritable) {
+// Saves tried again soon, and a failure told after a short while, so a test sees both.
+StartupOptions quick_retries() {
+  StartupOptions options;
+  options.writer_timing = {.first_wait = std::chrono::milliseconds(20),
+                           .longest_wait = std::chrono::milliseconds(200),
+                           .failing_after = std::chrono::milliseconds(300),
+                           .longest_settle = std::chrono::seconds(5)};
+  return options;
+}
+
+TEST(HostileDisk, AReadOnlyFolderKeepsChangesInMemoryAndWritesThemOnceWritableWithNoNewChange) {
   if (!hostile::can_mount) GTEST_SKIP() << "needs root to mount";
   ProgramHarness program;
   const fs::path mount = program.config_dir().parent_path();
   ASSERT_TRUE(hostile::mount_tmpfs(mount, "1m"));
   program.write_focus(three_areas);
   ASSERT_TRUE(hostile::remount(mount, /*read_only=*/true));
+  program.state().options = quick_retries();
   program.start();
   auto& shell = program.shell();
 
@@ -45,19 +56,63 @@ TEST(HostileDisk, AReadOnlyFolderKeepsChangesInMemoryReportsOnceAndWritesAllOnce
     shell.fire_menu_event(area);
     program.state().writer->flush();
   }
+  EXPECT_TRUE(fake::eventually([&] { return !shell.log({"notify"}).empty(); }))
+      << "told once it has failed for a while";
   const std::string reported = testing::internal::GetCapturedStderr();
   EXPECT_EQ(shell.tray("quillora-focus")->title, "Exercise");
   EXPECT_EQ(program.focus_on_disk(), three_areas);
   EXPECT_EQ(reported.find("could not be saved"), reported.rfind("could not be saved"))
       << "reported more than once: " << reported;
   EXPECT_NE(reported.find("could not be saved"), std::string::npos) << reported;
+  const auto notices = shell.log({"notify"});
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("Quillora cannot save the focus areas"), std::string::npos)
+      << notices[0];
+  EXPECT_NE(notices[0].find("Read-only file system"), std::string::npos) << notices[0];
 
   ASSERT_TRUE(hostile::remount(mount, /*read_only=*/false));
-  shell.fire_menu_event("area:1");
   focus::Focus expected = three_areas;
-  expected.current = 1;
+  expected.current = 2;
   expected.rotate = false;
-  EXPECT_TRUE(program.saved(expected)) << "the whole record, earlier changes included";
+  EXPECT_TRUE(program.saved(expected)) << "the newest record, with no change after the remount";
+  EXPECT_EQ(shell.log({"notify"}).size(), 1u);
+}
+
+TEST(HostileDisk, WhatTheDiskStillRefusesAtQuitIsNamedOnStandardError) {
+  if (!hostile::can_mount) GTEST_SKIP() << "needs root to mount";
+  ProgramHarness program;
+  const fs::path mount = program.config_dir().parent_path();
+  ASSERT_TRUE(hostile::mount_tmpfs(mount, "1m"));
+  program.write_focus(three_areas);
+  ASSERT_TRUE(hostile::remount(mount, /*read_only=*/true));
+  program.state().options = quick_retries();
+  program.start();
+  testing::internal::CaptureStderr();
+  program.shell().fire_menu_event("area:1");
+  program.shell().fire_menu_event("quit");
+  EXPECT_EQ(program.wait_for_exit(), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("quillora-desktop: not saved: the focus areas (focus.json): "),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(program.focus_on_disk(), three_areas);
+  ASSERT_TRUE(hostile::remount(mount, /*read_only=*/false));
+}
+
+// A container or a chroot without /proc: an unnamed file cannot be given a name there.
+TEST(HostileDisk, WithoutProcASaveFallsBackToANamedTemporaryFile) {
+  if (!hostile::can_mount) GTEST_SKIP() << "needs root to mount";
+  const fs::path root =
+      fs::temp_directory_path() / ("quillora-noproc-" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  ASSERT_TRUE(hostile::mount_tmpfs("/proc", "64k")) << "an empty file system over /proc";
+  const auto saved = focus::save(root, three_areas);
+  const auto loaded = focus::load(root);
+  ::umount("/proc");
+  ASSERT_TRUE(saved) << saved.error().message;
+  EXPECT_EQ(loaded.focus, three_areas);
+  EXPECT_EQ(entries(root), std::vector<std::string>{"focus.json"});
+  fs::remove_all(root);
 }
 
 TEST(HostileDisk, AFullDiskLeavesTheOldFileWholeAndNothingBehind) {
@@ -77,7 +132,7 @@ TEST(HostileDisk, AFullDiskLeavesTheOldFileWholeAndNothingBehind) {
   changed.areas.push_back({std::string(2000, 'n')});
   const auto saved = focus::save(root, changed);
   ASSERT_FALSE(saved) << "the disk was not full";
-  EXPECT_EQ(focus::load(root), three_areas);
+  EXPECT_EQ(focus::load(root).focus, three_areas);
   std::vector<std::string> left = entries(root);
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"filler", "focus.json"}));

@@ -1,10 +1,12 @@
 #include "focus/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,41 +56,48 @@ class FocusFile : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(FocusFile, MissingFileGivesTheDefaultRecordAndCreatesNothing) {
-  EXPECT_EQ(load(root_), Focus{});
-  EXPECT_EQ(load(root_ / "not" / "there"), Focus{});
-  EXPECT_TRUE(tree(root_).empty());
+constexpr const char* not_a_record = "it is not a focus file this version can read";
+
+TEST_F(FocusFile, OnlyAMissingFileGivesTheDefaultRecordSilently) {
+  write(root_ / "plain", "{}");
+  // No folder, and a plain file where the folder should be, are no focus file either.
+  for (const fs::path& directory : {root_, root_ / "not" / "there", root_ / "plain"}) {
+    const Loaded loaded = load(directory);
+    EXPECT_EQ(loaded.focus, Focus{}) << directory;
+    EXPECT_EQ(loaded.unreadable, std::nullopt) << directory;
+  }
+  EXPECT_EQ(tree(root_), std::vector<std::string>{"plain"});
 }
 
-TEST_F(FocusFile, UnusableFileGivesTheDefaultRecordAndStaysUntouched) {
+TEST_F(FocusFile, AFileThisVersionCannotReadGivesTheDefaultRecordAndWhyAndStaysUntouched) {
   const std::string unusable[] = {
       "",
       "\xEF\xBB\xBF{\"rotate\":false}",
       "{\"rotate\":false} trailing",
       "{\"rotate\":false,\"areas\":[{\"name\":\"\xC3\x28\"}]}",  // invalid UTF-8
       "{\"current\":-1}",
+      R"({"areas":[{"name":"Write"}],"current":"0","rotate":true})",  // a newer version's
       "\x00\x01\x02garbage",
   };
   for (const auto& bytes : unusable) {
     write(root_ / file_name, bytes);
-    EXPECT_EQ(load(root_), Focus{}) << bytes;
+    const Loaded loaded = load(root_);
+    EXPECT_EQ(loaded.focus, Focus{}) << bytes;
+    EXPECT_EQ(loaded.unreadable, not_a_record) << bytes;
     EXPECT_EQ(read(root_ / file_name), bytes);
   }
 }
 
-TEST_F(FocusFile, NonRegularFileInItsPlaceGivesTheDefaultRecord) {
+TEST_F(FocusFile, NonRegularFileInItsPlaceIsRejected) {
   fs::create_directory(root_ / file_name);
-  EXPECT_EQ(load(root_), Focus{});
+  EXPECT_EQ(load(root_).unreadable, "it is not a regular file");
   fs::remove(root_ / file_name);
 
   // A FIFO with no writer would block a plain open for reading.
   ASSERT_EQ(::mkfifo((root_ / file_name).c_str(), 0600), 0);
-  EXPECT_EQ(load(root_), Focus{});
-  fs::remove(root_ / file_name);
-
-  // The directory itself is a plain file.
-  write(root_ / "plain", "{}");
-  EXPECT_EQ(load(root_ / "plain"), Focus{});
+  const Loaded loaded = load(root_);
+  EXPECT_EQ(loaded.focus, Focus{});
+  EXPECT_EQ(loaded.unreadable, "it is not a regular file");
 }
 
 TEST_F(FocusFile, AFileOverOneMebibyteIsNotEvenRead) {
@@ -100,9 +109,49 @@ TEST_F(FocusFile, AFileOverOneMebibyteIsNotEvenRead) {
   } rows[] = {{max_file_size, true}, {max_file_size + 1, false}, {50u << 20, false}};
   for (const auto& row : rows) {
     write(root_ / file_name, record + std::string(row.size - record.size(), ' '));
-    EXPECT_EQ(load(root_).areas.size(), row.read ? 1u : 0u) << row.size;
+    const Loaded loaded = load(root_);
+    EXPECT_EQ(loaded.focus.areas.size(), row.read ? 1u : 0u) << row.size;
+    EXPECT_EQ(loaded.unreadable,
+              row.read ? std::nullopt : std::optional<std::string>("it is larger than 1024 KiB"))
+        << row.size;
     EXPECT_EQ(fs::file_size(root_ / file_name), row.size) << "left as it is";
   }
+}
+
+// A process out of file descriptors stands in for a network home that does not answer
+// yet: the file is there, and opening it fails.
+TEST_F(FocusFile, AFileThatCannotBeReadIsReadAgainAndOnlyThenReported) {
+  write(root_ / file_name, R"({"areas":[{"name":"A"}],"current":0,"rotate":false})");
+  struct rlimit usual {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+  const int lowest_free = ::dup(0);
+  ASSERT_GE(lowest_free, 0);
+  ::close(lowest_free);
+  struct rlimit exhausted = usual;
+  exhausted.rlim_cur = static_cast<rlim_t>(lowest_free);  // every further open fails
+  const auto tries = [&](int lift_at_wait, int& waits) {
+    return ReadAgain{.waits = {std::chrono::milliseconds(1), std::chrono::milliseconds(1),
+                               std::chrono::milliseconds(1)},
+                     .sleep = [&waits, lift_at_wait, &usual](std::chrono::milliseconds) {
+                       if (++waits == lift_at_wait) ::setrlimit(RLIMIT_NOFILE, &usual);
+                     }};
+  };
+
+  int waits = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+  const Loaded answered = load(root_, tries(2, waits));
+  ::setrlimit(RLIMIT_NOFILE, &usual);
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(answered.focus.areas.size(), 1u);
+  EXPECT_EQ(answered.unreadable, std::nullopt);
+
+  waits = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+  const Loaded never = load(root_, tries(0, waits));
+  ::setrlimit(RLIMIT_NOFILE, &usual);
+  EXPECT_EQ(waits, 3) << "read once and again after every wait";
+  EXPECT_EQ(never.focus, Focus{});
+  EXPECT_EQ(never.unreadable, "it cannot be read (Too many open files)");
 }
 
 TEST_F(FocusFile, LoadsAStoredRecordExactlyAsWritten) {
@@ -110,7 +159,7 @@ TEST_F(FocusFile, LoadsAStoredRecordExactlyAsWritten) {
         R"({"areas":[{"name":" one "},{"name":""},{"name":"3"},{"name":"4"},{"name":"5"},)"
         R"({"name":"6"},{"name":"7"},{"name":"8"}],"current":9,"rotate":false,"colour":"red"})"
         "\n\n");
-  EXPECT_EQ(load(root_), record({" one ", "", "3", "4", "5", "6", "7", "8"}, 9, false));
+  EXPECT_EQ(load(root_).focus, record({" one ", "", "3", "4", "5", "6", "7", "8"}, 9, false));
 }
 
 TEST_F(FocusFile, SaveWritesTheFileFormAndLoadReadsItBack) {
@@ -121,7 +170,7 @@ TEST_F(FocusFile, SaveWritesTheFileFormAndLoadReadsItBack) {
                              1, false);
   ASSERT_TRUE(save(directory, focus));
   EXPECT_EQ(read(directory / file_name), to_file_json(focus));
-  EXPECT_EQ(load(directory), focus);
+  EXPECT_EQ(load(directory).focus, focus);
   // The temporary file is renamed away, not left behind.
   EXPECT_EQ(tree(root_), (std::vector<std::string>{"config", "config/app.quillora.desktop",
                                                    "config/app.quillora.desktop/focus.json"}));
@@ -148,17 +197,22 @@ TEST_F(FocusFile, FilesAndLinksAtTemporaryNamesAreNeverFollowedOrOverwritten) {
   }
   const Focus focus = record({"A"}, 0, true);
   ASSERT_TRUE(save(root_ / "config", focus));
-  EXPECT_EQ(load(root_ / "config"), focus);
+  EXPECT_EQ(load(root_ / "config").focus, focus);
   EXPECT_EQ(read(root_ / "victim"), "keep me");
   EXPECT_TRUE(fs::is_symlink(root_ / "config" / "focus.json.tmp"));
 }
 
-TEST_F(FocusFile, TemporaryFilesLeftByACrashAreRemovedByTheNextSave) {
+// A younger one may be another process's, about to be renamed into place.
+TEST_F(FocusFile, TemporaryFilesACrashLeftAMinuteAgoAreRemovedByTheNextSave) {
   write(root_ / "focus.json.tmp-123-0", "half a rec");
   write(root_ / "focus.json.tmp-456-7", "");
   write(root_ / "focus.json.tmp", "{\"areas\":[");  // the fixed name older versions used
+  write(root_ / "focus.json.tmp-789-0", "another process's, just written");
+  const auto two_minutes_ago = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  for (const char* old : {"focus.json.tmp-123-0", "focus.json.tmp-456-7", "focus.json.tmp"})
+    fs::last_write_time(root_ / old, two_minutes_ago);
   ASSERT_TRUE(save(root_, Focus{}));
-  EXPECT_EQ(tree(root_), std::vector<std::string>{"focus.json"});
+  EXPECT_EQ(tree(root_), (std::vector<std::string>{"focus.json", "focus.json.tmp-789-0"}));
 }
 
 // Other users may be able to enter the home folder: what is saved is the user's alone,

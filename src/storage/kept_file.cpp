@@ -1,0 +1,73 @@
+#include "storage/kept_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace quillora::storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kept_marker = ".unreadable-";
+
+// A second name for the file, or the file moved to it; either way nothing at `to` is
+// replaced. Returns the errno of the failure, 0 on success.
+int place_at(const fs::path& from, const fs::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) return 0;
+  // Folders, and file systems without hard links: the file moves instead.
+  if (errno != EPERM && errno != EXDEV && errno != ENOSYS && errno != EMLINK) return errno;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno;
+}
+
+void remove_older_copies(const fs::path& directory, std::string_view file_name) {
+  const std::string prefix = std::string(file_name) + std::string(kept_marker);
+  std::vector<fs::path> copies;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error))
+    if (entry.path().filename().string().starts_with(prefix)) copies.push_back(entry.path());
+  if (copies.size() <= kept_copies) return;
+  // The names carry the time, so they sort oldest first.
+  std::sort(copies.begin(), copies.end());
+  for (std::size_t index = 0; index + kept_copies < copies.size(); ++index)
+    fs::remove(copies[index], error);  // a folder that is not empty stays
+}
+
+}  // namespace
+
+std::string kept_name(std::string_view file_name, std::chrono::system_clock::time_point when) {
+  const time_t seconds = std::chrono::system_clock::to_time_t(when);
+  struct tm local {};
+  ::localtime_r(&seconds, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return std::string(file_name) + std::string(kept_marker) + stamp;
+}
+
+Result<std::optional<fs::path>> keep_file(const fs::path& directory, std::string_view file_name,
+                                          std::string_view kept) {
+  const fs::path original = directory / file_name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path target =
+        directory / (std::string(kept) + (attempt == 0 ? "" : "-" + std::to_string(attempt)));
+    const int error = place_at(original, target);
+    if (error == 0) {
+      remove_older_copies(directory, file_name);
+      return target;
+    }
+    if (error == ENOENT) return std::nullopt;
+    if (error != EEXIST)
+      return fail("cannot keep " + original.string() + " as " + target.string() + ": " +
+                  std::strerror(error));
+  }
+  return fail("cannot keep " + original.string() + ": every name is taken");
+}
+
+}  // namespace quillora::storage

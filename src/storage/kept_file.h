@@ -1,0 +1,31 @@
+// A file the program could not use, kept beside it under a name that says what it is and
+// since when, before anything replaces it: what the user had is never lost on a guess.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace quillora::storage {
+
+// The kept copies of one file that stay; older ones are removed.
+inline constexpr std::size_t kept_copies = 3;
+
+// "focus.json.unreadable-20261216-101500", in local time.
+std::string kept_name(std::string_view file_name, std::chrono::system_clock::time_point when);
+
+// Gives `directory/file_name` the name `kept` (or `kept-1`, `kept-2`… when that is taken),
+// never replacing anything, then removes all but the newest `kept_copies` kept copies of
+// the file. The file keeps its own name too where the file system allows a second name,
+// so it is never missing while a save replaces it. Returns where it is kept, or nothing
+// when there is no file by that name (any more).
+Result<std::optional<std::filesystem::path>> keep_file(const std::filesystem::path& directory,
+                                                       std::string_view file_name,
+                                                       std::string_view kept);
+
+}  // namespace quillora::storage
