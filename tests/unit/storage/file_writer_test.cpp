@@ -60,6 +60,7 @@ class Writer : public ::testing::Test {
         state->gate.wait(lock, [&state] { return !state->hold; });
       }
       ++state->saves;
+      if (state->gone) return fail("no folder any more");
       return state->failing ? root / "blocked" : root;
     };
   }
@@ -120,6 +121,7 @@ class Writer : public ::testing::Test {
     bool hold = false;
     bool held = false;
     bool failing = false;
+    bool gone = false;
     int saves = 0;
     std::vector<std::string> reports;
     std::vector<std::string> failing_told;
@@ -238,26 +240,26 @@ TEST_F(Writer, FinishingWritesWhatIsPendingEvenWhileItWasWaitingToTryAgain) {
 }
 
 TEST_F(Writer, FinishingWithinItsBoundSaysWhatWasNotSaved) {
+  // No folder to write into, so no save of a thread left behind can race the test's
+  // removal of its own.
+  {
+    const std::lock_guard lock(state_->mutex);
+    state_->gone = true;
+  }
   {
     FileWriter writer(directory(), listener(), quick);
-    fail_saves(true);
     writer.write(content("lost", 1));
-    const auto unsaved = writer.finish(milliseconds(300));
-    ASSERT_EQ(unsaved.size(), 1u);
-    EXPECT_TRUE(unsaved[0].starts_with("the notes (notes.json): cannot create directory"))
-        << unsaved[0];
+    EXPECT_EQ(writer.finish(milliseconds(300)),
+              std::vector<std::string>{"the notes (notes.json): no folder any more"});
   }
-  // A save that hangs (a network home that stopped answering) is left behind.
+  // A save that hangs (a network home that stopped answering) is left behind; its thread
+  // ends on its own later, holding only what it shares with the writer.
   FileWriter writer(directory(), listener(), quick);
   hold();
   writer.write(content("hung", 1));
   wait_until_held();
-  const auto unsaved = writer.finish(milliseconds(200));
-  ASSERT_EQ(unsaved.size(), 1u);
-  EXPECT_EQ(unsaved[0], "the notes (notes.json): the disk did not answer in time");
-  // The thread left behind ends on its own, holding only what it shares; failing, it
-  // writes nothing into the folder the test removes.
-  fail_saves(true);
+  EXPECT_EQ(writer.finish(milliseconds(200)),
+            std::vector<std::string>{"the notes (notes.json): the disk did not answer in time"});
   release();
 }
 
