@@ -40,15 +40,22 @@ StartupOptions quick_retries() {
   return options;
 }
 
+// The program started on three areas in a folder it cannot write to.
+bool start_on_a_read_only_folder(ProgramHarness& program) {
+  const fs::path mount = program.config_dir().parent_path();
+  if (!hostile::mount_tmpfs(mount, "1m")) return false;
+  program.write_focus(three_areas);
+  if (!hostile::remount(mount, /*read_only=*/true)) return false;
+  program.state().options = quick_retries();
+  program.start();
+  return true;
+}
+
 TEST(HostileDisk, AReadOnlyFolderKeepsChangesInMemoryAndWritesThemOnceWritableWithNoNewChange) {
   if (!hostile::can_mount) GTEST_SKIP() << "needs root to mount";
   ProgramHarness program;
   const fs::path mount = program.config_dir().parent_path();
-  ASSERT_TRUE(hostile::mount_tmpfs(mount, "1m"));
-  program.write_focus(three_areas);
-  ASSERT_TRUE(hostile::remount(mount, /*read_only=*/true));
-  program.state().options = quick_retries();
-  program.start();
+  ASSERT_TRUE(start_on_a_read_only_folder(program));
   auto& shell = program.shell();
 
   testing::internal::CaptureStderr();
@@ -82,11 +89,7 @@ TEST(HostileDisk, WhatTheDiskStillRefusesAtQuitIsNamedOnStandardError) {
   if (!hostile::can_mount) GTEST_SKIP() << "needs root to mount";
   ProgramHarness program;
   const fs::path mount = program.config_dir().parent_path();
-  ASSERT_TRUE(hostile::mount_tmpfs(mount, "1m"));
-  program.write_focus(three_areas);
-  ASSERT_TRUE(hostile::remount(mount, /*read_only=*/true));
-  program.state().options = quick_retries();
-  program.start();
+  ASSERT_TRUE(start_on_a_read_only_folder(program));
   testing::internal::CaptureStderr();
   program.shell().fire_menu_event("area:1");
   program.shell().fire_menu_event("quit");
