@@ -20,6 +20,8 @@ packages=(
   # test and headless-session tools
   xvfb xauth openbox xdotool x11-utils dbus dbus-x11 imagemagick iproute2
   python3 python3-gi gir1.2-gtk-3.0 gir1.2-webkit2-4.1 libglib2.0-bin
+  # which thread of the app writes its files (the saving tests)
+  strace
   # a dictionary for spell checking in the text fields
   hunspell-en-us
   icoutils icnsutils

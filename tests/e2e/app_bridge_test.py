@@ -75,7 +75,10 @@ class LocalPage(AppTestCase, unittest.TestCase):
             "areas": [{"name": "Write"}, {"name": "Review"}], "current": 0, "rotate": False})
         self.assertIsNone(values["close_setup"])
         self.assertIs(values["stay_on_top"], True)
-        self.assertEqual(json.loads(self.app.focus_file()), values["set_focus_areas"])
+        # Saved from the writer's thread, a moment after the command has answered.
+        wait_for(lambda: self.app.focus_file() is not None
+                 and json.loads(self.app.focus_file()) == values["set_focus_areas"],
+                 what="the areas in the focus file")
         wait_for(lambda: not is_mapped(self.setup_window), what="close_setup to hide setup")
 
     def test_setup_shows_only_local_pages_and_hands_links_out(self):
