@@ -5,13 +5,26 @@ D-Bus, as a tray host clicks) and through the page commands (the bridge page in 
 setup window), and ends each run with SIGKILL at a random moment. After every kill:
 
 - focus.json is a complete record, byte for byte as the app writes one, and equal to a
-  record the changes of that run went through;
+  record the changes of that run went through (or, when the run began from a file the
+  app could not read and saved nothing, still that file);
 - it holds every change the tray showed at least 0.5 s before the kill (saves run off
   the UI thread, so one shown in the last moments may be lost and is only counted);
 - windows.json, which the app also keeps there, is whole whenever it exists;
-- at most one new temporary file is left, and those from earlier crashes are gone once
-  two saves have been seen to land (some runs plant such a leftover on purpose, as the
-  kill itself hardly ever hits the moment a named one exists);
+- an end leaves at most one new temporary file (focus.json's or windows.json's: one
+  writer saves them in turn), and a SIGTERM end none. The app removes temporary files
+  only once their mtime is a minute old (a younger one may be another process's save in
+  flight): one older than that is gone once two saves of its file have been seen to land
+  after it reached that age, none is removed younger, and those the kills left number no
+  more than the kills of the last minute. As the kill itself hardly ever hits the moment
+  a named one exists, some runs plant one on purpose: most dated two minutes back,
+  some fresh;
+- a few times (three at most, spread over the soak: the app keeps only the three newest
+  copies) focus.json is replaced before a start by a file this version does not read.
+  That start shows the empty record and says on standard error why and under which
+  name the file is kept; before its first save replaces focus.json the app keeps the
+  file as focus.json.unreadable-YYYYMMDD-HHMMSS. Every kept file, once seen, stays with
+  the bytes that were planted, untouched, until three newer ones exist, and focus.json
+  is never replaced before the file it could not read is kept;
 - the next start shows in the tray what the file holds;
 - the web engine's helper processes end with the app.
 
@@ -27,8 +40,10 @@ ctest's default run leaves it out. From the repository root, as CI runs the shor
 
 The full soak is the same with the default --kills 1000 (roughly 45 to 60 minutes on
 two cores). --seed replays a run's random choices (the timing of the app itself
-differs). The web app's address is built into the test build, so the soak needs port
-47810 to itself; next to the e2e tests, give it a network namespace of its own (root):
+differs). The web app's address is built into the test build with its port, 47810
+unless the build was configured with another -DQUILLORA_E2E_PORT; then set
+QUILLORA_E2E_PORT to that port, as for the e2e tests. The soak needs the port to
+itself; next to the e2e tests, give it a network namespace of its own (root):
 
     unshare --net -- sh -c 'ip link set lo up && exec tests/support/desktop-session -- \
         python3 tests/soak/kill_soak.py --kills 1000'
@@ -42,6 +57,7 @@ import collections
 import json
 import os
 import random
+import re
 import shutil
 import signal
 import socket
@@ -92,6 +108,25 @@ NAME_POOL = [
 ]
 
 Record = collections.namedtuple("Record", "names current rotate")
+# What a start without a usable focus file begins from.
+EMPTY = Record((), 0, True)
+
+# The files the app saves in the configuration folder, by replacing them.
+SAVED_FILES = ("focus.json", "windows.json")
+# A temporary file is removed by a later save only once its mtime is this old; the app
+# compares whole seconds, so one second either way is allowed for.
+STALE_AFTER = 60
+# Kept copies of a focus file the app could not read, of which it keeps the newest three.
+KEPT_NAME = re.compile(r"focus\.json\.unreadable-(\d{8}-\d{6})(?:-\d+)?")
+KEPT_COPIES = 3
+NOT_A_RECORD = "it is not a focus file this version can read"
+
+# A leftover temporary file: its mtime, and whether this script made it.
+Leftover = collections.namedtuple("Leftover", "mtime planted")
+# A focus file planted for the app to reject, and what the app is to say of it.
+Unreadable = collections.namedtuple("Unreadable", "kind data why planted_at")
+# A kept copy as first seen: its bytes, and its inode and mtime, which never change.
+Kept = collections.namedtuple("Kept", "data inode mtime_ns")
 
 
 def normalise(name):
@@ -128,6 +163,30 @@ def as_json(record):
 def file_bytes(record):
     """The file as the app writes it: two-space indent, no final line break."""
     return json.dumps(as_json(record), indent=2, ensure_ascii=False).encode()
+
+
+def unreadable_file(kind, rng):
+    """A focus file this version does not read, and why the app says it is not used."""
+    record = Record(("Write", "Read"), 1, False)
+    if kind == "future":
+        # "current" as a string is a later version's shape.
+        return b'{"areas":[{"name":"Write"}],"current":"0","rotate":true}', NOT_A_RECORD
+    if kind == "cut":
+        data = file_bytes(record)
+        return data[:rng.randrange(1, len(data))], NOT_A_RECORD
+    if kind == "bytes":
+        # Never UTF-8, whatever else it holds.
+        return bytes(rng.randrange(256) for _ in range(rng.randint(0, 300))) + b"\xff", NOT_A_RECORD
+    if kind == "list":
+        return json.dumps(as_json(record)["areas"]).encode(), NOT_A_RECORD
+    if kind == "byte order mark":
+        return b"\xef\xbb\xbf" + file_bytes(record), NOT_A_RECORD
+    # Over the 1 MiB the app reads at most, and otherwise a record.
+    data = file_bytes(record)
+    return data[:-1] + b" " * (1024 * 1024) + data[-1:], "it is larger than 1024 KiB"
+
+
+UNREADABLE_KINDS = ["future", "cut", "bytes", "list", "byte order mark", "too large"]
 
 
 def parse_file(data):
@@ -220,7 +279,7 @@ class Run:
     """One start of the app: the records its changes go through, in order (states[0]
     is the one it started with), and when the tray was first seen showing each."""
 
-    def __init__(self, number, app, start_record):
+    def __init__(self, number, app, start_record, unreadable):
         self.number = number
         self.app = app
         self.page = f"soak-{number}"
@@ -233,19 +292,34 @@ class Run:
         self.batch = None   # the page steps sent and not yet answered, with their states
         self.results_seen = 0
         self.last_look = 0.0
-        self.inode = None
-        self.renames = 0    # replacements of focus.json seen while the run went on
+        self.unreadable = unreadable  # the planted file it starts from, if any
+        self.identities = {}  # saved file -> (inode, mtime) last seen
+        # For each replacement of a saved file seen: the wall-clock time of the look
+        # before it, after which it happened.
+        self.saves = {name: [] for name in SAVED_FILES}
+        self.watched_at = None
         self.stderr = collections.deque(maxlen=40)
+        # What the app says of the focus file it could not use; none of it may be lost
+        # behind the engine's own messages.
+        self.notices = []
+        self.drainer = None
         self.registered_after = None
 
     def watch_file(self):
-        try:
-            inode = os.stat(self.app.focus_path).st_ino
-        except FileNotFoundError:
-            inode = None
-        if self.inode is not None and inode != self.inode:
-            self.renames += 1
-        self.inode = inode
+        """Notes the saves that replaced focus.json or windows.json since the last look.
+        Saves rename a new file into place; a rename between two looks is one sighting."""
+        now = time.time()
+        for name in SAVED_FILES:
+            try:
+                status = os.stat(os.path.join(self.app.config_dir, name))
+                identity = (status.st_ino, status.st_mtime_ns)
+            except FileNotFoundError:
+                identity = None
+            if (name in self.identities and identity is not None
+                    and identity != self.identities[name]):
+                self.saves[name].append(self.watched_at)
+            self.identities[name] = identity
+        self.watched_at = now
 
     def look(self):
         """Reads the menu and places what it shows in the run's sequence of records. Of
@@ -292,6 +366,20 @@ class Soak:
         self.helper_wait = 0.0
         self.app = None
         self.config = App(home=self.home).config_dir
+        # The saves seen over the whole soak, as Run.saves; the temporary files present
+        # after the last end; when the kills were.
+        self.saves = {name: [] for name in SAVED_FILES}
+        self.leftovers = {}
+        self.kill_times = []
+        # Unreadable focus files: planted after these many kills, no more than the app
+        # keeps, each of another kind; the one focus.json holds now; the kept copies seen.
+        kills = args.kills
+        self.unreadable_plan = sorted({kills // 6, kills // 2, kills * 5 // 6})[:KEPT_COPIES]
+        self.unreadable_kinds = self.rng.sample(UNREADABLE_KINDS, len(UNREADABLE_KINDS))
+        self.unreadable = None
+        self.kept = {}  # name -> Kept
+        self.kept_gone = set()
+        self.stale_reported = set()
         with open(os.path.join(self.config, "focus.json"), "wb") as file:
             file.write(file_bytes(self.file_record))
 
@@ -316,15 +404,19 @@ class Soak:
         app = App(home=self.home, setup_page=bridge_page(f"soak-{number}"),
                   # Only the storm changes the record.
                   env={"QUILLORA_E2E_ROTATION_MS": str(24 * 3600 * 1000)})
-        run = Run(number, app, self.file_record)
+        run = Run(number, app, self.file_record, self.unreadable)
         self.app = app.start()
 
         def drain():
             for line in app.process.stderr:
-                run.stderr.append(line.decode(errors="replace").rstrip())
+                line = line.decode(errors="replace").rstrip()
+                run.stderr.append(line)
+                if " is not used: " in line or "could not use is kept as" in line:
+                    run.notices.append(line)
             app.process.stderr.close()
 
-        threading.Thread(target=drain, daemon=True).start()
+        run.drainer = threading.Thread(target=drain, daemon=True)
+        run.drainer.start()
         run.watch_file()
         return run
 
@@ -485,11 +577,12 @@ class Soak:
                     run.look()
                     time.sleep(0.01)
 
-    def one_run(self, number, graceful=False):
+    def one_run(self, number, graceful=False, last=False):
         rng = self.rng
         config = self.config
-        planted = self.plant_leftover(config, number)
-        before = self.temporaries(config)
+        if not last:  # the last start is there to check the last kill's file
+            self.plant_unreadable(config)
+        self.plant_leftover(config, number)
         registered = len(self.watcher.services())
         run = self.launch(number)
         started = time.monotonic()
@@ -539,9 +632,24 @@ class Soak:
             if not run.page_loaded and not self.web.reports_of(run.page, "loaded"):
                 self.stats["kills before the page loaded"] += 1
         self.app = None
-        self.check_file(run, end, graceful, trust_model=not broken)
-        self.check_temporaries(run, config, before, planted)
+        run.watch_file()  # a save in the last moments
+        if not graceful:
+            self.kill_times.append(time.time())
+        for name in SAVED_FILES:
+            self.saves[name] += run.saves[name]
+        self.stats["saves of focus.json seen"] += len(run.saves["focus.json"])
+        self.stats["saves of windows.json seen"] += len(run.saves["windows.json"])
+        names = set(os.listdir(config))
+        new_kept = self.check_kept(run, config, names)
+        replaced = self.check_file(run, end, graceful, trust_model=not broken)
+        self.check_folder(run, config, names, graceful)
         self.wait_for_helpers(run, helpers)
+        # Standard error ends with the app's last process.
+        run.drainer.join(timeout=10)
+        if run.drainer.is_alive():
+            self.violation(run, "the app's standard error stayed open 10 s after its helpers ended")
+        else:
+            self.check_notices(run, new_kept, replaced)
         self.stats["changes shown"] += max(0, len(run.shown_at) - 1)
         # The writer tells of a failed save once, on standard error.
         failed = [line for line in run.stderr if "could not be saved" in line]
@@ -568,20 +676,42 @@ class Soak:
     # -- checks after the end ----------------------------------------------------------
 
     def check_file(self, run, end, graceful, trust_model):
+        """Checks focus.json after an end; returns whether it was a file the app could not
+        read until this run replaced it."""
         try:
             with open(run.app.focus_path, "rb") as file:
                 data = file.read()
         except FileNotFoundError:
             self.violation(run, "focus.json is gone")
-            return
-        record = parse_file(data)
-        if record is None:
-            self.violation(run, f"focus.json is not a whole record as the app writes one: "
-                                f"{data[:300]!r}")
-            return
+            return False
+        planted = self.unreadable
+        if planted is not None and data == planted.data:
+            # Nothing saved: the next start begins from the empty record again.
+            record, replaced = EMPTY, False
+        else:
+            record, replaced = parse_file(data), planted is not None
+            if replaced:
+                self.unreadable = None
+                if any(kept.data == planted.data for name, kept in self.kept.items()
+                       if name not in self.kept_gone):
+                    self.stats["unreadable files kept before they were replaced"] += 1
+                else:
+                    self.violation(run, f"focus.json was replaced, and the file the app could "
+                                        f"not read ({planted.kind}) is kept nowhere")
+            if record is None:
+                self.violation(run, f"focus.json is not a whole record as the app writes one: "
+                                    f"{data[:300]!r}")
+                # The next start must not use it; the soak goes on from that.
+                self.unreadable = Unreadable("broken", data, NOT_A_RECORD, time.time())
+                self.file_record = EMPTY
+                return replaced
         self.file_record = record
-        if not trust_model:
-            return
+        if trust_model:
+            self.check_record(run, record, end, graceful)
+        return replaced
+
+    def check_record(self, run, record, end, graceful):
+        """The file holds a record the run went through, and every change due by `end`."""
         held = [j for j, state in enumerate(run.states) if state == record]
         if not held:
             self.violation(run, f"focus.json holds {record}, which no change of the run made")
@@ -601,46 +731,190 @@ class Soak:
             self.lost_ages.append(end - t)
 
     @staticmethod
-    def temporaries(config):
-        return {name for name in os.listdir(config) if name.startswith("focus.json.tmp")}
+    def temporaries(names):
+        return {name for name in names if name.startswith(("focus.json.tmp", "windows.json.tmp"))}
 
     def plant_leftover(self, config, number):
         """Now and then, what a crash in the middle of a save leaves: a half-written file
-        under a temporary name (of this version or, as older ones named it, the fixed one)."""
-        if number % 20 != 10 or self.temporaries(config):
-            return None
-        name = "focus.json.tmp" if number % 40 == 10 else f"focus.json.tmp-{99990 + number}-0"
-        with open(os.path.join(config, name), "w") as file:
+        under a temporary name (of this version or, as older ones named it, the fixed one).
+        Most are dated two minutes back, for the next saves to remove; some are fresh, for
+        saves to leave alone until they are a minute old."""
+        if number % 20 == 10:
+            name = "focus.json.tmp" if number % 40 == 10 else f"focus.json.tmp-{99990 + number}-0"
+            age = 2 * STALE_AFTER
+        elif number % 20 == 0:
+            name, age = f"focus.json.tmp-{99990 + number}-0", 0
+        else:
+            return
+        if name in self.leftovers:
+            return
+        path = os.path.join(self.config, name)
+        with open(path, "w") as file:
             file.write('{\n  "areas": [\n    {\n      "na')
-        self.stats["leftovers planted"] += 1
-        return name
+        if age:
+            when = time.time() - age
+            os.utime(path, (when, when))
+        self.leftovers[name] = Leftover(os.stat(path).st_mtime, planted=True)
+        self.stats["old leftovers planted" if age else "fresh leftovers planted"] += 1
 
-    def check_temporaries(self, run, config, before, planted):
-        after = self.temporaries(config)
-        names = set(os.listdir(config))
-        window_temporaries = {name for name in names if name.startswith("windows.json.tmp")}
-        others = names - after - window_temporaries - {"focus.json", "windows.json"}
+    def plant_unreadable(self, config):
+        """A few times over the soak, before a start: a focus file this version rejects."""
+        if (self.unreadable is not None or not self.unreadable_plan
+                or self.stats["kills"] < self.unreadable_plan[0]):
+            return
+        self.unreadable_plan.pop(0)
+        kind = self.unreadable_kinds.pop()
+        data, why = unreadable_file(kind, self.rng)
+        with open(os.path.join(config, "focus.json"), "wb") as file:
+            file.write(data)
+        self.unreadable = Unreadable(kind, data, why, time.time())
+        self.file_record = EMPTY
+        self.stats["unreadable files planted"] += 1
+        self.stats[f"unreadable: {kind}"] += 1
+
+    def check_folder(self, run, config, names, graceful):
+        leftovers = self.temporaries(names)
+        kept = {name for name in names if KEPT_NAME.fullmatch(name)}
+        others = names - leftovers - kept - set(SAVED_FILES)
         if others:
             self.violation(run, f"unexpected files in the config folder: {sorted(others)}")
         # The windows' zoom and size are saved as durably as the focus file: a kill leaves
-        # the old or the new file whole, and at most one temporary file of its own.
+        # the old or the new file whole.
         if "windows.json" in names:
             self.check_window_memory(run, os.path.join(config, "windows.json"))
-        if len(window_temporaries) > 1:
-            self.violation(run, f"temporary files of windows.json pile up: "
-                                f"{sorted(window_temporaries)}")
-        new = after - before
+        self.check_leftovers(run, config, leftovers, graceful)
+
+    def check_leftovers(self, run, config, present, graceful):
+        now = time.time()
+        for name in sorted(set(self.leftovers) - present):
+            leftover = self.leftovers.pop(name)
+            # The app compares whole seconds: one 59.x s old may pass for a minute.
+            if now - leftover.mtime < STALE_AFTER - 1:
+                self.violation(run, f"{name} was removed {now - leftover.mtime:.1f} s after it "
+                                    "was last written; one younger than a minute may be "
+                                    "another process's save in flight")
+            else:
+                self.stats["planted leftovers removed" if leftover.planted
+                           else "leftovers of kills removed"] += 1
+        new = sorted(present - set(self.leftovers))
+        for name in new:
+            mtime = os.lstat(os.path.join(config, name)).st_mtime
+            self.leftovers[name] = Leftover(mtime, planted=False)
         self.stats["temporary files left by a kill"] += len(new)
-        self.max_leftovers = max(self.max_leftovers, len(before), len(after))
-        if len(new) > 1:
-            self.violation(run, f"one end left {len(new)} temporary files: {sorted(new)}")
-        # Saves run one at a time, and each removes the leftovers once it has renamed:
-        # a second rename proves that the first save's clean-up is done.
-        stale = before & after
-        if run.renames >= 2 and stale:
-            self.violation(run, f"{sorted(stale)} outlived {run.renames} saves")
-        if planted and planted not in after:
-            self.stats["planted leftovers removed"] += 1
+        self.max_leftovers = max(self.max_leftovers, len(present))
+        # One writer saves both files in turn; only a save cut short leaves its file.
+        if graceful and new:
+            self.violation(run, f"the SIGTERM end left temporary files: {new}")
+        elif len(new) > 1:
+            self.violation(run, f"one end left {len(new)} temporary files: {new}")
+        # Saves run one at a time, and each removes its file's old leftovers once it has
+        # renamed: of two renames seen after a leftover was a minute old, the first one's
+        # clean-up, which had to remove it, is over.
+        for name, leftover in self.leftovers.items():
+            owner = "windows.json" if name.startswith("windows.json") else "focus.json"
+            due = [at for at in self.saves[owner] if at >= leftover.mtime + STALE_AFTER + 1]
+            if len(due) >= 2 and name not in self.stale_reported:
+                self.stale_reported.add(name)
+                self.violation(run, f"{name}, last written {now - leftover.mtime:.0f} s ago, "
+                                    f"outlived {len(due)} saves of {owner} made once it was "
+                                    "a minute old")
+            if leftover.planted and now - leftover.mtime < STALE_AFTER - 1:
+                self.stats["saves that left a fresh leftover alone"] += len(run.saves[owner])
+        # Within the last minute, one leftover for each kill at most.
+        young = sorted(name for name, leftover in self.leftovers.items()
+                       if not leftover.planted and leftover.mtime >= now - STALE_AFTER - 1)
+        kills = sum(1 for at in self.kill_times if at >= now - STALE_AFTER - 1)
+        if len(young) > kills:
+            self.violation(run, f"temporary files pile up: {young} were written within the "
+                                f"last minute, which saw {kills} kills")
+
+    def check_kept(self, run, config, names):
+        """The copies the app keeps of a focus file it could not use: each new one holds
+        the file the run began from and is named for when the run started; every one seen
+        stays as it was until three newer ones exist. Returns the new ones."""
+        now = time.time()
+        present = {name for name in names if name.startswith("focus.json.unreadable-")}
+        new = sorted(present - set(self.kept))
+        for name in new:
+            path = os.path.join(config, name)
+            status = os.lstat(path)
+            with open(path, "rb") as file:
+                data = file.read()
+            self.kept[name] = Kept(data, status.st_ino, status.st_mtime_ns)
+            planted = run.unreadable
+            if planted is None or data != planted.data:
+                self.violation(run, f"{name} appeared, holding {data[:100]!r}, which is not a "
+                                    "file the run began from")
+                continue
+            match = KEPT_NAME.fullmatch(name)
+            earliest = time.strftime("%Y%m%d-%H%M%S", time.localtime(planted.planted_at - 1))
+            latest = time.strftime("%Y%m%d-%H%M%S", time.localtime(now + 1))
+            if not match or not earliest <= match[1] <= latest:
+                self.violation(run, f"{name} is not named for the local time of the start, "
+                                    f"between {earliest} and {latest}")
+        for name, kept in self.kept.items():
+            if name in self.kept_gone or name in new:
+                continue
+            if name not in present:
+                self.kept_gone.add(name)
+                newer = sorted(other for other in present if other > name)
+                if len(newer) < KEPT_COPIES:
+                    self.violation(run, f"the kept {name} is gone; newer kept copies: {newer}")
+                else:
+                    self.stats["kept copies removed behind three newer ones"] += 1
+                continue
+            path = os.path.join(config, name)
+            status = os.lstat(path)
+            with open(path, "rb") as file:
+                data = file.read()
+            if data != kept.data or (status.st_ino, status.st_mtime_ns) != (kept.inode,
+                                                                            kept.mtime_ns):
+                self.violation(run, f"the kept {name} was rewritten: it holds {data[:100]!r}")
+                self.kept[name] = Kept(data, status.st_ino, status.st_mtime_ns)
+        self.stats["checks of kept copies"] += len(present)
+        return new
+
+    def check_notices(self, run, new_kept, replaced):
+        """What the app says on standard error of a focus file it could not use."""
+        config = self.config
+        refusals = [line for line in run.notices if " is not used: " in line]
+        kept_lines = [line for line in run.notices if "could not use is kept as" in line]
+        planted = run.unreadable
+        if planted is None:
+            for line in refusals + kept_lines:
+                self.violation(run, f"a start from a file the app wrote said: {line}")
+            return
+        # Killed before it read the file: nothing to say yet.
+        if run.client is None and not refusals:
+            return
+        refusal = (re.escape(f"quillora-desktop: {config}/focus.json is not used: {planted.why}. "
+                             f"It is kept as {config}/")
+                   + r"(focus\.json\.unreadable-\d{8}-\d{6}) before anything replaces it\.")
+        announced = [re.fullmatch(refusal, line) for line in refusals]
+        if len(announced) != 1 or not announced[0]:
+            self.violation(run, f"a start from a file it cannot read ({planted.kind}) said "
+                                f"{refusals}, not one line that it is not used because "
+                                f"{planted.why!r}")
+            return
+        announced = announced[0][1]
+        self.stats["starts that said why the file is not used"] += 1
+        said = []
+        for line in kept_lines:
+            match = re.fullmatch(re.escape("quillora-desktop: the focus file it could not use is "
+                                           f"kept as {config}/") + r"(\S+)", line)
+            name = match[1] if match else None
+            said.append(name)
+            if name is None or not (name == announced or name.startswith(announced + "-")) \
+                    or name not in self.kept:
+                self.violation(run, f"it said {line!r}, having announced {announced}; kept "
+                                    f"copies: {sorted(self.kept)}")
+        if len(said) > 1:
+            self.violation(run, f"the file was kept more than once in one run: {said}")
+        # The line comes before the save that replaces focus.json; a kill may fall between
+        # the keeping and the line, but not between the line and the replacement.
+        if replaced and not set(said) & set(new_kept):
+            self.violation(run, f"focus.json was replaced, kept as {new_kept}, but the app "
+                                f"said {said}")
 
     def check_window_memory(self, run, path):
         with open(path, "rb") as file:
@@ -689,7 +963,7 @@ class Soak:
                 print(f"[{time.monotonic() - started:7.1f} s] {self.stats['kills']} kills, "
                       f"{len(self.violations)} violations", flush=True)
         # The last kill's file is checked by one more start, which SIGTERM ends.
-        self.one_run(number + 1, graceful=True)
+        self.one_run(number + 1, graceful=True, last=True)
         self.summary(time.monotonic() - started)
 
     def summary(self, elapsed):
@@ -709,9 +983,26 @@ class Soak:
               + (f"  (shown {ages[0] * 1000:.0f} to {ages[-1] * 1000:.0f} ms before the kill)"
                  if ages else ""))
         print(f"  starts verified against file  {s['starts verified']}")
+        print(f"  saves seen (focus / windows)  {s['saves of focus.json seen']} / "
+              f"{s['saves of windows.json seen']}")
         print(f"  max temporary files present   {self.max_leftovers}  (left by kills: "
-              f"{s['temporary files left by a kill']}; planted: {s['leftovers planted']}, "
-              f"removed by the next saves: {s['planted leftovers removed']})")
+              f"{s['temporary files left by a kill']}, of which removed once a minute old: "
+              f"{s['leftovers of kills removed']})")
+        print(f"  planted temporary files       {s['old leftovers planted']} old, "
+              f"{s['fresh leftovers planted']} fresh; removed once a minute old: "
+              f"{s['planted leftovers removed']}; saves that left a fresh one alone: "
+              f"{s['saves that left a fresh leftover alone']}")
+        kinds = ", ".join(f"{key.partition(': ')[2]} {count}" for key, count in sorted(s.items())
+                          if key.startswith("unreadable: "))
+        print(f"  unreadable files planted      {s['unreadable files planted']}"
+              + (f" ({kinds})" if kinds else "")
+              + f"; starts that said why: {s['starts that said why the file is not used']}; "
+              f"kept before focus.json was replaced: "
+              f"{s['unreadable files kept before they were replaced']}")
+        print(f"  kept copies                   {len(self.kept)} seen, "
+              f"{len(self.kept) - len(self.kept_gone)} there at the end, checked "
+              f"{s['checks of kept copies']} times (removed behind three newer ones: "
+              f"{s['kept copies removed behind three newer ones']})")
         if times:
             print(f"  tray registered after start   median {times[len(times) // 2]:.2f} s, "
                   f"max {times[-1]:.2f} s")
@@ -750,6 +1041,13 @@ def main():
     if not os.access(args.app, os.X_OK):
         print(f"kill_soak: {args.app} is not the runnable test build", file=sys.stderr)
         return 2
+    # The build's web-app address names the port the stand-in server must listen on.
+    with open(args.app, "rb") as file:
+        ports = {int(port) for port in re.findall(rb"http://127\.0\.0\.1:(\d+)", file.read())}
+    if ports and PORT not in ports:
+        print(f"kill_soak: {args.app} is built for port {min(ports)}, not {PORT}; set "
+              f"QUILLORA_E2E_PORT={min(ports)}", file=sys.stderr)
+        return 2
     if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
         print("kill_soak: run me inside tests/support/desktop-session", file=sys.stderr)
         return 2
@@ -758,7 +1056,8 @@ def main():
             print(f"kill_soak: port {PORT} is in use (e2e tests running?); see --help for "
                   "a network namespace of its own", file=sys.stderr)
             return 2
-    print(f"kill soak: {args.kills} kills, seed {args.seed}, app {args.app}", flush=True)
+    print(f"kill soak: {args.kills} kills, seed {args.seed}, app {args.app}, port {PORT}",
+          flush=True)
     soak = Soak(args)
     try:
         soak.run()
