@@ -41,7 +41,10 @@ std::unique_ptr<storage::FileWriter> make_writer(const shell::App& app,
 
 void keep_unreadable_focus_file(const shell::App& app, storage::FileWriter& writer,
                                 const std::filesystem::path& directory, const std::string& why) {
-  const std::string kept = storage::kept_name(focus::file_name, std::chrono::system_clock::now());
+  const auto earlier = storage::kept_already(directory, focus::file_name);
+  const std::string kept =
+      earlier ? earlier->filename().string()
+              : storage::kept_name(focus::file_name, std::chrono::system_clock::now());
   const std::filesystem::path original = directory / focus::file_name;
   print("quillora-desktop: " + original.string() + " is not used: " + why + ". It is kept as " +
         (directory / kept).string() + " before anything replaces it.");

@@ -93,7 +93,10 @@ void failed(Shared& shared, Slot& slot, const std::string& why) {
                                            : std::min(slot.wait * 2, shared.timing.longest_wait);
   slot.retry_at = now + (shared.finishing ? finishing_wait : slot.wait);
   slot.due = std::max(slot.due, slot.retry_at);
-  if (!slot.told_failing && now - *slot.failing_since >= shared.timing.failing_after) {
+  // Not while the program ends: it says what was not saved instead, and a notice could
+  // no longer be shown.
+  if (!slot.told_failing && !shared.finishing &&
+      now - *slot.failing_since >= shared.timing.failing_after) {
     slot.told_failing = true;
     if (shared.listener.failing) shared.listener.failing(slot.what, why);
   }

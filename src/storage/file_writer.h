@@ -47,7 +47,8 @@ class FileWriter {
   struct Listener {
     // One line for each distinct failure or warning.
     std::function<void(const std::string& line)> report;
-    // A file has failed to save for `failing_after`: once per run of failures.
+    // A file has failed to save for `failing_after`: once per run of failures, and not
+    // once finish() has begun.
     std::function<void(const std::string& what, const std::string& why)> failing;
   };
   // A step that must succeed, once, before a file is first replaced.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,12 +28,18 @@ int place_at(const fs::path& from, const fs::path& to) {
   return errno;
 }
 
-void remove_older_copies(const fs::path& directory, std::string_view file_name) {
+std::vector<fs::path> kept_copies_of(const fs::path& directory, std::string_view file_name) {
   const std::string prefix = std::string(file_name) + std::string(kept_marker);
   std::vector<fs::path> copies;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(directory, error))
     if (entry.path().filename().string().starts_with(prefix)) copies.push_back(entry.path());
+  return copies;
+}
+
+void remove_older_copies(const fs::path& directory, std::string_view file_name) {
+  std::vector<fs::path> copies = kept_copies_of(directory, file_name);
+  std::error_code error;
   if (copies.size() <= kept_copies) return;
   // The names carry the time, so they sort oldest first.
   std::sort(copies.begin(), copies.end());
@@ -41,6 +48,18 @@ void remove_older_copies(const fs::path& directory, std::string_view file_name) 
 }
 
 }  // namespace
+
+std::optional<fs::path> kept_already(const fs::path& directory, std::string_view file_name) {
+  struct stat file {};
+  if (::lstat((directory / file_name).c_str(), &file) != 0) return std::nullopt;
+  for (const fs::path& copy : kept_copies_of(directory, file_name)) {
+    struct stat kept {};
+    if (::lstat(copy.c_str(), &kept) == 0 && kept.st_dev == file.st_dev &&
+        kept.st_ino == file.st_ino)
+      return copy;
+  }
+  return std::nullopt;
+}
 
 std::string kept_name(std::string_view file_name, std::chrono::system_clock::time_point when) {
   const time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -54,6 +73,9 @@ std::string kept_name(std::string_view file_name, std::chrono::system_clock::tim
 Result<std::optional<fs::path>> keep_file(const fs::path& directory, std::string_view file_name,
                                           std::string_view kept) {
   const fs::path original = directory / file_name;
+  // Kept by a run that ended before its save replaced the file: keeping it again would
+  // only push an older, different copy out.
+  if (auto kept_before = kept_already(directory, file_name)) return kept_before;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path target =
         directory / (std::string(kept) + (attempt == 0 ? "" : "-" + std::to_string(attempt)));

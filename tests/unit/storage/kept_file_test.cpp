@@ -78,6 +78,21 @@ TEST_F(KeptFile, TheFileKeepsItsNameAndGetsTheKeptOneWithoutReplacingAnything) {
   EXPECT_EQ(names().size(), 2u);
 }
 
+// A run that kept the file and ended before its save replaced it: the next one finds it
+// kept already, and a second copy would push an older, different one out.
+TEST_F(KeptFile, AFileKeptBeforeIsNotKeptAgain) {
+  write("focus.json", "unusable");
+  EXPECT_EQ(kept_already(root_, "focus.json"), std::nullopt);
+  const auto first = keep_file(root_, "focus.json", "focus.json.unreadable-20261216-101500");
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ(kept_already(root_, "focus.json"), **first);
+  const auto again = keep_file(root_, "focus.json", "focus.json.unreadable-20261216-111500");
+  ASSERT_TRUE(again && *again);
+  EXPECT_EQ(**again, **first);
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"focus.json", "focus.json.unreadable-20261216-101500"}));
+}
+
 TEST_F(KeptFile, AFolderInTheFilesPlaceIsMovedAside) {
   fs::create_directory(root_ / "focus.json");
   write("focus.json/inside", "x");
