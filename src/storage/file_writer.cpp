@@ -55,10 +55,13 @@ struct FileWriter::Shared {
 
   bool due(const Slot& slot, Clock::time_point now) const {
     if (!slot.bytes) return false;
-    // A flush tries at once what it waits for; the end of the program tries everything.
+    // A flush tries at once what it waits for; while the program ends, only a failed
+    // save's short wait holds a file back.
     if (flushing > 0 && slot.tried < slot.version) return true;
-    if (finishing) return now >= slot.retry_at;
-    return now >= slot.due;
+    return now >= when_due(slot);
+  }
+  Clock::time_point when_due(const Slot& slot) const {
+    return finishing ? slot.retry_at : slot.due;
   }
 };
 
@@ -145,7 +148,10 @@ void run(const std::shared_ptr<Shared>& shared_pointer) {
         next = slot;
         break;
       }
-      if (slot->second.bytes) wake = std::min(wake.value_or(slot->second.due), slot->second.due);
+      if (slot->second.bytes) {
+        const auto due = shared.when_due(slot->second);
+        wake = std::min(wake.value_or(due), due);
+      }
     }
     if (next != shared.slots.end()) {
       if (!save_one(shared, lock, next->first, next->second)) return;
