@@ -13,6 +13,10 @@ namespace quillora {
 // every executable gets its own definition from quillora_web_address() in CMake.
 std::string_view configured_base_address();
 
+// The build setting QUILLORA_SIGN_IN_HOSTS as it was given: an organisation's own sign-in
+// hosts, separated by ';' or ','. Defined next to configured_base_address().
+std::string_view configured_sign_in_hosts();
+
 inline constexpr std::string_view main_page_path = "/today";
 inline constexpr std::string_view overlay_page_path = "/overlay/focus";
 

@@ -43,6 +43,7 @@ void frame_web_app(shell::WindowOptions& options, const url::Url& address,
                    const std::shared_ptr<RefusalReport>& report, const WindowMemory& memory) {
   options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
   options.navigation_rule = web_app_navigation_rule();
+  options.back_home_label = "Back to Quillora";
   options.open_request_handler = system_opener(report, options.label);
   options.unreachable_page = unreachable(address);
   options.notifications = true;

@@ -63,17 +63,38 @@ enum class Placement { ordinary, overlay };
 
 class App;
 
+// How a top-level navigation came about, as far as the engine tells.
+enum class NavigationKind {
+  link,      // a link was followed (clicked, or activated by a key or a script)
+  redirect,  // the server sent a navigation on to another address
+  form,      // a form was submitted
+  history,   // back, forward or reload
+  script,    // a script set the address, or the program loaded it
+};
+
 // A top-level navigation of a window's web view, as the shell reports it to the rule.
 struct Navigation {
   url::Url target;
   // The target is one of the application's own compiled-in pages.
   bool local_page = false;
+  NavigationKind kind = NavigationKind::script;
+  // The document the window showed when the navigation began; empty before its first.
+  std::string from;
 };
 
-// Whether a top-level navigation (of the view's main frame) stays in the window. The
-// shell asks it of the main frame only: frames load in place, whatever their address.
-// It must have no side effects: the shell may ask it more than once per navigation.
-using NavigationRule = std::function<bool(const Navigation&)>;
+// What a top-level navigation does to the window.
+enum class NavigationVerdict {
+  home,   // the window's own pages
+  visit,  // another site, shown in the window while a flow its own pages began runs
+          // there (a sign-in): the window says where it is, and gives such a page no
+          // bridge, notifications or downloads
+  leave,  // not shown: handed to the open-request handler, and the window stays
+};
+
+// Where a top-level navigation (of the view's main frame) goes. The shell asks it of
+// the main frame only: frames load in place, whatever their address. It must have no
+// side effects: the shell may ask it more than once per navigation.
+using NavigationRule = std::function<NavigationVerdict(const Navigation&)>;
 
 // An address leaving a window, and whether the user's own action (a click, a key press, a
 // form they submitted) started it rather than a script.
@@ -115,7 +136,10 @@ struct WindowOptions {
   Placement placement = Placement::ordinary;
   bool hidden_title = false;
   TitleBarStyle title_bar_style = TitleBarStyle::standard;
-  NavigationRule navigation_rule;           // empty: every top-level navigation stays
+  NavigationRule navigation_rule;  // empty: every top-level navigation is home
+  // While the window visits another site, a strip above its page names the site and
+  // offers a button, with this label, back to the window's own pages.
+  std::string back_home_label = "Back";
   OpenRequestHandler open_request_handler;  // empty: what leaves the window is dropped
   // Empty: the engine's own error text. Set: when a top-level page the rule keeps cannot
   // be loaded (no network, unknown server, refused or broken connection, no answer in

@@ -90,6 +90,7 @@ class WebApp:
         self.headers = {}  # path -> {name: value} sent with that page besides the usual
         self.content_types = {}  # path -> the Content-Type of an override, if not HTML
         self.delays = {}  # path -> seconds its page is held back before it is sent
+        self.redirects = {}  # (host, path) -> where a 302 from that page sends the browser
         self.timeline = []  # ("requested" or "sent", path) of page loads on 127.0.0.1
         self.servers = []
         for host in hosts:
@@ -143,6 +144,10 @@ class WebApp:
                         app.timeline.append(("requested", url.path))
                     app.cookies.append((host, url.path, self.headers.get("Cookie")))
                     cookie = app.set_cookies.get((host, url.path))
+                    location = app.redirects.get((host, url.path))
+                if location is not None:
+                    self._send(302, b"", "text/plain", cookie, {"Location": location})
+                    return
                 page = app.overrides.get(url.path, app.page)
                 time.sleep(app.delays.get(url.path, 0))
                 self._send(200, page,
@@ -451,12 +456,15 @@ def move(window, x, y):
 
 class AppTestCase:
     """Mixin for unittest.TestCase: a web app server per test and helpers to start
-    the app; everything started is stopped when the test ends."""
+    the app; everything started is stopped when the test ends. `web_hosts` names the
+    loopback addresses the server answers on."""
+
+    web_hosts = ("127.0.0.1", OTHER_HOST)
 
     def setUp(self):
         if not APP or not os.access(APP, os.X_OK):
             self.fail("QUILLORA_E2E_APP does not name the test build")
-        self.web = WebApp()
+        self.web = WebApp(self.web_hosts)
         self.addCleanup(self.web.stop)
 
     def start_app(self, *arguments, **options):

@@ -1,7 +1,8 @@
 """Where the web app's windows go, in the real app: frames from any host load in place;
-top-level addresses of other sites the user clicks go to the system opener (a stand-in
+top-level links to other sites the user clicks go to the system opener (a stand-in
 xdg-open that records its arguments) without a request from inside the app, and the
-window stays; what a script asks for never reaches it; only http, https, mailto and tel
+window stays; a script's navigation to another site stays in the window, as in a
+browser's tab, and what a script asks for never reaches the opener; only http, https, mailto and tel
 addresses ever do, mail and phone links cut to their plain parts, and a frame reaches it
 only with a mail or phone link the user clicked. A top-level data: document is refused
 and one of the web app's blob: documents stays."""
@@ -171,16 +172,19 @@ class TopLevel(WebAppWindow, unittest.TestCase):
         self.web.run("/today", [{"open": "https://elsewhere.test/popup"}])
         self.assert_nothing_else_opened(f"{OTHER}/sentinel")
 
-    def test_a_script_never_reaches_the_opener_and_one_click_does_once(self):
+    def test_a_scripts_navigation_to_another_site_stays_in_the_window_as_in_a_tab(self):
+        # A hundred, 15 ms apart: the first takes the window to the other site (a flow the
+        # page began, such as a sign-in), which ends the loop with its document.
         self.web.send("/today", [{"loop": {"to": f"{OTHER}/loop", "count": 100, "every": 15}}])
-        wait_for(lambda: self.web.reports_of("/today", "looped"), what="the loop to end")
-        self.assert_nothing_else_opened(f"{OTHER}/clicked")
-        # Not one of them left the app as a request either.
-        self.assertFalse([path for host, path in self.web.host_requests if host == OTHER_HOST])
-        self.assertEqual(self.where(), f"{BASE}/today")
-        # Refused without a word per attempt: one line for the window.
+        self.assertTrue(self.web.wait_loaded("/loop")["href"].startswith(f"{OTHER}/loop?"))
+        # None reached the opener; a link the user clicks there to a third site does, once.
+        self.web.run("/loop", [{"arm": {"link": "http://elsewhere.test/clicked"}}])
+        click(self.app.window(MAIN_TITLE))
+        self.assertEqual(self.opened_after(1), ["1:http://elsewhere.test/clicked"])
+        time.sleep(0.5)
+        self.assertEqual(len(self.app.opened()), 1)
         stderr = self.app.stop_and_read_stderr()
-        self.assertEqual(stderr.count(NO_GESTURE), 1, stderr)
+        self.assertNotIn(NO_GESTURE, stderr)
 
 
 class InPageDocuments(WebAppWindow, unittest.TestCase):

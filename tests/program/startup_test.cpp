@@ -130,6 +130,7 @@ TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
   EXPECT_TRUE(main.notifications);
   EXPECT_FALSE(main.hidden_title);
   ASSERT_TRUE(main.navigation_rule);
+  EXPECT_EQ(main.back_home_label, "Back to Quillora");
 
   const auto overlay = shell.window("focus")->options;
   EXPECT_EQ(overlay.address.value, "https://app.quillora.test/overlay/focus");

@@ -1,12 +1,12 @@
 #include "shell/gtk/desktop_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <cstdio>
 
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/local_pages.h"
-#include "shell/gtk/navigation_filter.h"
 #include "shell/gtk/placement.h"
 #include "shell/gtk/window_position.h"
 #include "shell/gtk/zoom_steps.h"
@@ -84,25 +84,54 @@ void DesktopWindow::load_page() {
 }
 
 void DesktopWindow::start_loading() {
-  const auto start = url::parse(services_.start_uri);
-  if (!options_.navigation_rule || services_.filter_store == nullptr || !start) {
-    webkit_web_view_load_uri(view_, services_.start_uri.c_str());
-    return;
+  webkit_web_view_load_uri(view_, services_.start_uri.c_str());
+}
+
+void DesktopWindow::go_home() {
+  // The newest page of the window's own site in its history, as Back would reach it; else
+  // its start address.
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+  for (int step = -1;; --step) {
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(history, step);
+    if (item == nullptr) break;
+    const auto address = url::parse(webkit_back_forward_list_item_get_uri(item));
+    if (address &&
+        navigation_->verdict(*address, NavigationKind::history) == NavigationVerdict::home) {
+      webkit_web_view_go_to_back_forward_list_item(view_, item);
+      return;
+    }
   }
-  // The first page loads once the filter is in place: a filter added while a page loads is
-  // not reliably in force for that page's navigations. Compiling takes 10 to 60 ms.
-  auto view = std::shared_ptr<WebKitWebView>(retain(view_).release(), GObjectUnref{});
-  install_navigation_filter(
-      services_.filter_store, content_.get(), "top-level-" + options_.label,
-      navigation_filter_rules(*start), [view, uri = services_.start_uri](std::string error) {
-        if (!error.empty()) {
-          std::fprintf(stderr,
-                       "quillora-desktop: no navigation filter (%s); top-level pages of other "
-                       "sites are stopped only once they answer\n",
-                       error.c_str());
-        }
-        webkit_web_view_load_uri(view.get(), uri.c_str());
-      });
+  webkit_web_view_load_uri(view_, services_.start_uri.c_str());
+}
+
+WebKitWebView* DesktopWindow::make_popup(const OpenRequest& request) {
+  const auto open = std::ranges::count_if(popups_, [](const auto& p) { return p->open(); });
+  if (static_cast<std::size_t>(open) >= max_popups) return nullptr;
+  popups_.push_back(std::make_unique<PopupWindow>(
+      view_, request,
+      PopupServices{.opener_window = window_.get(),
+                    .settings = services_.settings,
+                    .rule = options_.navigation_rule,
+                    .hand_out = services_.hand_out,
+                    .back_label = options_.back_home_label,
+                    .closed = [this] {
+                      if (reap_popups_ == 0) reap_popups_ = g_idle_add(on_reap_popups, this);
+                    }}));
+  WebKitWebView* view = popups_.back()->view();
+  if (services_.on_popup) services_.on_popup(view);
+  return view;
+}
+
+void DesktopWindow::close_popups() {
+  for (const auto& popup : popups_)
+    popup->close();
+}
+
+gboolean DesktopWindow::on_reap_popups(gpointer self) {
+  auto& window = *static_cast<DesktopWindow*>(self);
+  window.reap_popups_ = 0;
+  std::erase_if(window.popups_, [](const auto& popup) { return !popup->open(); });
+  return G_SOURCE_REMOVE;
 }
 
 DesktopWindow::DesktopWindow(WindowOptions options, WindowServices services)
@@ -113,7 +142,10 @@ DesktopWindow::~DesktopWindow() {
   // the rest, the window last.
   drag_region_.reset();
   crash_recovery_.reset();
+  if (reap_popups_ != 0) g_source_remove(reap_popups_);
+  popups_.clear();
   navigation_.reset();
+  visit_strip_.reset();
   g_cancellable_cancel(pending_.get());
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -175,14 +207,23 @@ void DesktopWindow::build() {
       gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
   }
 
+  visit_strip_ = std::make_unique<VisitStrip>(options_.back_home_label, [this] { go_home(); });
   navigation_ = std::make_unique<PageNavigation>(
-      window_.get(), view_,
-      PageNavigationOptions{.start_uri = services_.start_uri,
-                            .rule = options_.navigation_rule,
-                            .hand_out = services_.hand_out,
-                            .unreachable_page = options_.unreachable_page,
-                            .first_retry_delay = services_.first_retry_delay,
-                            .load_deadline = services_.load_deadline});
+      window_.get(), view_, content_.get(),
+      PageNavigationOptions{
+          .start_uri = services_.start_uri,
+          .rule = options_.navigation_rule,
+          .hand_out = services_.hand_out,
+          .unreachable_page = options_.unreachable_page,
+          .first_retry_delay = services_.first_retry_delay,
+          .load_deadline = services_.load_deadline,
+          // Our own pages open no pop-ups: nothing of theirs signs in.
+          .popup = shows_local_page()
+                       ? std::function<WebKitWebView*(const OpenRequest&)>{}
+                       : [this](const OpenRequest& request) { return make_popup(request); },
+          .committed = [this](
+                           const std::string& uri,
+                           NavigationVerdict where) { visit_strip_->follow(view_, uri, where); }});
 
   crash_recovery_ = std::make_unique<CrashRecovery>(view_, options_.label,
                                                     options_.unreachable_page, services_.start_uri);
@@ -195,18 +236,24 @@ void DesktopWindow::build() {
         return is_local_uri(document) && same_origin(document, committed_uri());
       });
 
+  // The page area: the strip shown while another site is visited, and the page below it.
+  page_area_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(page_area_), visit_strip_->widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(page_area_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_widget_show(page_area_);
+
   GtkWidget* bar = build_title_bar();
   if (bar != nullptr && layer_surface_) {
     // A layer surface has no window decorations: its title bar, with the close button,
     // is part of the content.
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view_), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(column), page_area_, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window_.get()), column);
     gtk_widget_show(column);
   } else {
     if (bar != nullptr) gtk_window_set_titlebar(window_.get(), bar);
-    gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
+    gtk_container_add(GTK_CONTAINER(window_.get()), page_area_);
   }
   // After the title bar: GTK replaces the X title when a custom title bar is set.
   gtk_window_set_title(window_.get(), options_.title.c_str());
@@ -280,8 +327,9 @@ void DesktopWindow::request_close() {
 }
 
 Size DesktopWindow::inner_size() const {
+  // The strip, when shown, takes its height from the page, not from the window.
   GtkAllocation allocation;
-  gtk_widget_get_allocation(GTK_WIDGET(view_), &allocation);
+  gtk_widget_get_allocation(page_area_, &allocation);
   if (!gtk_widget_get_realized(GTK_WIDGET(view_))) {
     // Never shown yet: the size it will get.
     int width = 0;
@@ -407,8 +455,11 @@ void DesktopWindow::zoom_to(double level) {
 }
 
 void DesktopWindow::on_hide(GtkWidget*, gpointer self) {
+  auto& window = *static_cast<DesktopWindow*>(self);
+  // A sign-in pop-up belongs to its opener's page, which the user put away.
+  window.close_popups();
   WindowEvent event{WindowEventKind::hidden};
-  static_cast<DesktopWindow*>(self)->emit(event);
+  window.emit(event);
 }
 
 void DesktopWindow::on_page_background(GObject* view, GAsyncResult* result, gpointer self) {

@@ -19,6 +19,8 @@
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_navigation.h"
+#include "shell/gtk/popup_window.h"
+#include "shell/gtk/visit_strip.h"
 #include "shell/window.h"
 
 namespace quillora::shell::gtk {
@@ -32,8 +34,6 @@ struct WindowServices {
   // Shared by every view (a view made from properties does not take its related
   // view's settings by itself).
   WebKitSettings* settings = nullptr;
-  // Compiles the navigation filters; null: windows rely on checking responses alone.
-  WebKitUserContentFilterStore* filter_store = nullptr;
   bool page_bridge = false;
   std::string start_uri;
   std::chrono::milliseconds first_retry_delay = gtk::first_retry_delay;
@@ -47,6 +47,8 @@ struct WindowServices {
       on_page_call;
   // A close request that no handler prevented.
   std::function<void(DesktopWindow&)> on_close;
+  // A pop-up of the window's page was made (its view, for the program's per-view checks).
+  std::function<void(WebKitWebView*)> on_popup;
   // The window's first page finished loading, or failed to.
   std::function<void(DesktopWindow&)> on_first_page_done;
 };
@@ -57,6 +59,9 @@ class DesktopWindow {
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // Sign-in pop-ups open at once, per window.
+  static constexpr std::size_t max_popups = 2;
 
   const std::string& label() const { return options_.label; }
   // The window starts at one of the app's own compiled-in pages.
@@ -82,6 +87,8 @@ class DesktopWindow {
 
   // The address of the document the window shows (see PageNavigation::committed_uri).
   const std::string& committed_uri() const { return navigation_->committed_uri(); }
+  // Whether the window's document is on its own site or visiting another.
+  NavigationVerdict where() const { return navigation_->where(); }
 
  private:
   DesktopWindow(WindowOptions options, WindowServices services);
@@ -90,6 +97,11 @@ class DesktopWindow {
   GtkWidget* build_title_bar();
   void connect_signals();
   void start_loading();
+  // The strip's button: back to the window's own site.
+  void go_home();
+  WebKitWebView* make_popup(const OpenRequest& request);
+  void close_popups();
+  static gboolean on_reap_popups(gpointer self);
 
   void set_title_bar_colour(std::string_view colour);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
@@ -116,13 +128,17 @@ class DesktopWindow {
   WindowOptions options_;
   WindowServices services_;
   ToplevelPtr<GtkWindow> window_;
-  WebKitWebView* view_ = nullptr;  // window_ holds it
+  WebKitWebView* view_ = nullptr;   // window_ holds it
+  GtkWidget* page_area_ = nullptr;  // window_ holds it: the strip above the view
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<GtkCssProvider> title_bar_style_;                     // transparent title bars only
   GObjectPtr<GCancellable> pending_ = adopt(g_cancellable_new());  // page reads still running
   std::vector<EventHandler> handlers_;
   std::optional<GdkPoint> last_position_;
   std::optional<GdkRectangle> last_size_;
+  std::unique_ptr<VisitStrip> visit_strip_;
+  std::vector<std::unique_ptr<PopupWindow>> popups_;  // closed ones until the next reap
+  guint reap_popups_ = 0;
   std::unique_ptr<PageNavigation> navigation_;
   std::unique_ptr<DragRegion> drag_region_;
   std::unique_ptr<CrashRecovery> crash_recovery_;

@@ -17,6 +17,8 @@ std::string_view describe(DownloadRefusal refusal) {
       return "beyond the downloads running at once";
     case DownloadRefusal::no_gesture:
       return "started without a click since the last one";
+    case DownloadRefusal::visiting:
+      return "while the window shows another site";
   }
   return "refused";
 }

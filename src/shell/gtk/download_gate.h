@@ -16,7 +16,7 @@ namespace quillora::shell::gtk {
 
 inline constexpr std::size_t max_running_downloads = 4;
 
-enum class DownloadRefusal { other_site, from_frame, too_many, no_gesture };
+enum class DownloadRefusal { other_site, from_frame, too_many, no_gesture, visiting };
 
 // Words for the log: "from another site", ...
 std::string_view describe(DownloadRefusal refusal);

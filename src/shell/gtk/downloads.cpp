@@ -18,6 +18,7 @@ constexpr std::size_t logged_address = 160;
 // What one view's page did that its downloads are judged by; lives as long as the view.
 struct PageDownloads {
   std::string page_uri;
+  std::function<bool()> at_home;
   GestureAllowance allowance;
   RecentRequests requests;
 };
@@ -100,8 +101,10 @@ void Downloads::attach(WebKitWebContext* context) {
   connect_signal(context, "download-started", on_started, this);
 }
 
-void Downloads::attach(WebKitWebView* view, const std::string& page_uri) {
-  auto* page = new PageDownloads{.page_uri = page_uri, .allowance = {}, .requests = {}};
+void Downloads::attach(WebKitWebView* view, const std::string& page_uri,
+                       std::function<bool()> at_home) {
+  auto* page = new PageDownloads{
+      .page_uri = page_uri, .at_home = std::move(at_home), .allowance = {}, .requests = {}};
   g_object_set_data_full(G_OBJECT(view), page_key, page,
                          [](gpointer data) { delete static_cast<PageDownloads*>(data); });
   // The user's click or key in the page gives it back its download without a gesture.
@@ -117,8 +120,10 @@ void Downloads::start(WebKitDownload* download) {
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
   PageDownloads* page = page_of(webkit_download_get_web_view(download));
   // A download that no window of ours started (the context's own API) has no site.
-  const auto refusal = page == nullptr
-                           ? std::optional(DownloadRefusal::other_site)
+  // A page of another site the window visits (a sign-in) gets none, even of our own site.
+  const auto refusal = page == nullptr ? std::optional(DownloadRefusal::other_site)
+                       : !page->at_home()
+                           ? std::optional(DownloadRefusal::visiting)
                            : refuse_download(uri != nullptr ? uri : "", page->page_uri,
                                              page->requests.take(uri != nullptr ? uri : ""),
                                              admitted(), page->allowance);

@@ -17,6 +17,7 @@
 #include <sys/types.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,8 +42,9 @@ class Downloads {
 
   // Every download of `context` goes through here.
   void attach(WebKitWebContext* context);
-  // The view may download from the origin of `page_uri`, its window's start address.
-  void attach(WebKitWebView* view, const std::string& page_uri);
+  // The view may download from the origin of `page_uri`, its window's start address,
+  // while `at_home` says its document is of the window's own site.
+  void attach(WebKitWebView* view, const std::string& page_uri, std::function<bool()> at_home);
 
  private:
   struct Running {

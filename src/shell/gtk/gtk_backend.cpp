@@ -457,16 +457,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     webkit_website_data_manager_set_itp_enabled(data, TRUE);
   }
 
-  WebKitUserContentFilterStore* filter_store() {
-    if (!filter_store_) {
-      const std::string dir = (std::filesystem::path(g_get_user_cache_dir()) /
-                               config_.identity.identifier / "navigation-filters")
-                                  .string();
-      filter_store_ = adopt(webkit_user_content_filter_store_new(dir.c_str()));
-    }
-    return filter_store_.get();
-  }
-
   Status create_window_here(WindowOptions options) {
     if (application_ == nullptr || !started_) return fail("the application is not running yet");
     if (options.label.empty()) return fail("a window needs a label");
@@ -481,7 +471,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // compromised could otherwise post as them. Remote windows share one.
     const bool local = options.address.kind == PageAddress::Kind::local;
     services.related_view = local ? nullptr : first_remote_view();
-    services.filter_store = filter_store();
     services.first_retry_delay = options_.first_retry_delay;
     services.load_deadline = options_.load_deadline;
     if (options.open_request_handler) {
@@ -501,6 +490,11 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     };
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
     services.on_first_page_done = [this](DesktopWindow&) { load_hidden_pages(); };
+    // A sign-in pop-up's page asks for nothing and downloads nothing.
+    services.on_popup = [this](WebKitWebView* popup) {
+      permission_refusals_->attach(popup);
+      downloads_->attach(popup, {}, [] { return false; });
+    };
     const bool notifications = options.notifications;
     const std::string page_uri = services.start_uri;
     if (notifications) notifications_->allow_origin_of(services.start_uri);
@@ -511,7 +505,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       notifications_->attach(view, window->label(), [window] { return window->committed_uri(); });
     }
     permission_refusals_->attach(view);
-    downloads_->attach(view, page_uri);
+    downloads_->attach(view, page_uri, [this, view] {
+      // Looked up each time: the view may outlive its window by a moment.
+      const auto found =
+          std::ranges::find_if(windows_, [view](const auto& w) { return w->view() == view; });
+      return found != windows_.end() && (*found)->where() == NavigationVerdict::home;
+    });
     gl_kept_out_.reset();
     return {};
   }
@@ -662,7 +661,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::unique_ptr<Downloads> downloads_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
-  GObjectPtr<WebKitUserContentFilterStore> filter_store_;
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
   bool software_only_ = false;

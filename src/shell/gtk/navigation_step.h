@@ -9,9 +9,8 @@ namespace quillora::shell::gtk {
 
 enum class NavigationStep {
   // Load it. Kept addresses, and web pages, data: and blob: documents, which a frame
-  // shows in place; a top-level web page the rule does not keep is stopped by the
-  // navigation filter before any request is sent, and then handed out, and a top-level
-  // data: or blob: document it does not keep is refused at its response.
+  // shows in place; a top-level one the rule sends away is refused at its response and
+  // handed out (a top-level link is stopped earlier, see link_clicks.h).
   load,
   // Let the engine try an address it cannot show (mailto:, tel:, application schemes):
   // the attempt fails harmlessly, and only a failure of the main frame is handed out.

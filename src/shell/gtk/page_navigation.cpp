@@ -11,9 +11,6 @@
 namespace quillora::shell::gtk {
 namespace {
 
-// WebKit's code for a load a content rule list blocked; it has no public name.
-constexpr int blocked_by_content_filter = 104;
-
 // Scripts of our own run in a world the page cannot see.
 constexpr const char* navigation_world = "quillora-navigation";
 
@@ -31,17 +28,40 @@ bool refused_by_engine(const GError* error) {
   if (error->domain != WEBKIT_POLICY_ERROR) return false;
   return error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI ||
          error->code == WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT ||
-         error->code == blocked_by_content_filter || error->code == WEBKIT_POLICY_ERROR_FAILED;
+         error->code == WEBKIT_POLICY_ERROR_FAILED;
+}
+
+bool is_web_page(const url::Url& target) {
+  return target.scheme == "http" || target.scheme == "https";
+}
+
+// A redirect keeps the type of the navigation it continues; it is the server's, not the
+// user's, so it counts as a redirect.
+NavigationKind kind_of(WebKitNavigationAction* action) {
+  if (webkit_navigation_action_is_redirect(action) != FALSE) return NavigationKind::redirect;
+  switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return NavigationKind::link;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return NavigationKind::form;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return NavigationKind::history;
+    default:
+      return NavigationKind::script;
+  }
 }
 
 }  // namespace
 
 PageNavigation::PageNavigation(GtkWindow* window, WebKitWebView* view,
-                               PageNavigationOptions options)
+                               WebKitUserContentManager* content, PageNavigationOptions options)
     : view_(retain(view)),
       options_(std::move(options)),
       drop_guard_(view),
-      pending_(adopt(g_cancellable_new())) {
+      pending_(adopt(g_cancellable_new())),
+      link_clicks_(content, navigation_world) {
   if (options_.unreachable_page) {
     reconnect_ = std::make_unique<Reconnect>(GTK_WIDGET(window), options_.first_retry_delay,
                                              [this] { retry(); });
@@ -60,20 +80,22 @@ PageNavigation::~PageNavigation() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
 }
 
-bool PageNavigation::keeps(const url::Url& target) const {
-  if (!options_.rule) return true;
-  return options_.rule(Navigation{.target = target, .local_page = is_local_uri(target.href)});
+NavigationVerdict PageNavigation::verdict(const url::Url& target, NavigationKind kind) const {
+  if (!options_.rule) return NavigationVerdict::home;
+  return options_.rule(Navigation{.target = target,
+                                  .local_page = is_local_uri(target.href),
+                                  .kind = kind,
+                                  .from = committed_uri_});
 }
 
 void PageNavigation::hand_out(const url::Url& target, bool user_gesture) const {
-  if (options_.hand_out)
+  // A document made inside a page means nothing outside it.
+  if (options_.hand_out && !in_page(target))
     options_.hand_out(OpenRequest{.target = target, .user_gesture = user_gesture});
 }
 
-void PageNavigation::hand_out_noted(const url::Url& target) {
-  const bool user_gesture = gestures_.take(target.href);
-  // A document made inside a page means nothing outside it.
-  if (!in_page(target)) hand_out(target, user_gesture);
+PageNavigation::Noted PageNavigation::take_noted(const url::Url& target) {
+  return noted_.take(target.href).value_or(Noted{});
 }
 
 bool PageNavigation::decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -95,8 +117,8 @@ bool PageNavigation::decide(WebKitPolicyDecision* decision, WebKitPolicyDecision
 
 void PageNavigation::decide_navigation(WebKitPolicyDecision* decision,
                                        WebKitNavigationAction* action) {
-  const auto target =
-      parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const auto target = parsed(uri);
   // An address that does not parse is never loaded; one just dropped on the window does
   // not replace its page.
   if (!target || drop_guard_.blocks(*target)) {
@@ -104,11 +126,20 @@ void PageNavigation::decide_navigation(WebKitPolicyDecision* decision,
     return;
   }
   const bool user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
-  switch (first_step(*target, keeps(*target), user_gesture)) {
+  const NavigationKind kind = kind_of(action);
+  const NavigationVerdict where = verdict(*target, kind);
+  if (where == NavigationVerdict::leave && kind == NavigationKind::link && is_web_page(*target) &&
+      link_clicks_.take(uri != nullptr ? uri : "") == true) {
+    // The top-level document's link: it leaves before anything is asked of its site.
+    webkit_policy_decision_ignore(decision);
+    hand_out(*target, user_gesture);
+    return;
+  }
+  switch (first_step(*target, where != NavigationVerdict::leave, user_gesture)) {
     case NavigationStep::load:
     case NavigationStep::try_load:
       // Whether it leaves the window is known only later, when the gesture is not.
-      gestures_.note(target->href, user_gesture);
+      noted_.note(target->href, Noted{.user_gesture = user_gesture, .kind = kind});
       webkit_policy_decision_use(decision);
       return;
     case NavigationStep::hand_out:
@@ -123,6 +154,11 @@ void PageNavigation::decide_navigation(WebKitPolicyDecision* decision,
 
 void PageNavigation::decide_new_window(WebKitPolicyDecision* decision,
                                        WebKitNavigationAction* action) {
+  // Let through, the engine asks for the view on `create`.
+  if (may_pop_up(action)) {
+    webkit_policy_decision_use(decision);
+    return;
+  }
   webkit_policy_decision_ignore(decision);
   // A page (or a frame in it) cannot open anything by itself, only when the user asks;
   // the program hears of the attempt either way.
@@ -131,18 +167,43 @@ void PageNavigation::decide_new_window(WebKitPolicyDecision* decision,
     hand_out(*target, webkit_navigation_action_is_user_gesture(action) != FALSE);
 }
 
+bool PageNavigation::may_pop_up(WebKitNavigationAction* action) const {
+  return options_.popup && where_ == NavigationVerdict::home && !committed_uri_.empty() &&
+         webkit_navigation_action_is_user_gesture(action) != FALSE &&
+         webkit_navigation_action_get_navigation_type(action) !=
+             WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+}
+
+GtkWidget* PageNavigation::create(WebKitNavigationAction* action) {
+  const auto target =
+      parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  if (!target) return nullptr;
+  const OpenRequest request{
+      .target = *target, .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE};
+  // A web page, or about:blank that the opener's script then sends to the provider.
+  if (may_pop_up(action) && (is_web_page(*target) || target->scheme == "about")) {
+    if (WebKitWebView* view = options_.popup(request)) return GTK_WIDGET(view);
+  }
+  hand_out(request.target, request.user_gesture);
+  return nullptr;
+}
+
 bool PageNavigation::decide_response(WebKitPolicyDecision* decision) {
   auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
   if (!options_.rule || !webkit_response_policy_decision_is_main_frame_main_resource(response))
     return false;
   const auto target =
       parsed(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response)));
-  if (target && keeps(*target)) return false;
-  // A data: document, or a blob: of another site, at the top: refused as browsers do,
-  // and the page stays. A top-level web page off the site gets this far only without the
-  // navigation filter.
+  if (!target) {
+    webkit_policy_decision_ignore(decision);
+    return true;
+  }
+  const Noted noted = take_noted(*target);
+  if (verdict(*target, noted.kind) != NavigationVerdict::leave) return false;
+  // A link the link script did not see, a data: document, or a blob: of another site, at
+  // the top: refused as browsers refuse the last two, and the page stays.
   webkit_policy_decision_ignore(decision);
-  if (target) hand_out_noted(*target);
+  hand_out(*target, noted.user_gesture);
   return true;
 }
 
@@ -161,20 +222,26 @@ bool PageNavigation::load_failed(const char* uri, const GError* error) {
                       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
     return true;  // we (or a download) took it over; the page stays
   if (refused_by_engine(error)) {
-    if (target && !keeps(*target)) {
-      hand_out_noted(*target);
-    } else if (target) {
-      std::fprintf(stderr, "quillora-desktop: the engine stopped %s, which the window keeps\n",
-                   target->href.c_str());
+    if (target) {
+      const Noted noted = take_noted(*target);
+      if (verdict(*target, noted.kind) == NavigationVerdict::leave) {
+        hand_out(*target, noted.user_gesture);
+      } else {
+        std::fprintf(stderr, "quillora-desktop: the engine stopped %s, which the window keeps\n",
+                     target->href.c_str());
+      }
     }
     return true;
   }
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
     return true;  // given up for another navigation: nothing to show or hand out
-  if (target && !keeps(*target)) {
-    // A top-level page of another site that got as far as the network (without the
-    // filter) and failed there: it still belongs to the browser, not to this window.
-    hand_out_noted(*target);
+  if (target && !is_home(*target)) {
+    // A link to another site that failed before its response was checked still belongs to
+    // the browser. A visited page that failed (a provider that cannot be reached) is the
+    // engine's to describe: the window's own page for it is about its own site.
+    const Noted noted = take_noted(*target);
+    if (verdict(*target, noted.kind) != NavigationVerdict::leave) return false;
+    hand_out(*target, noted.user_gesture);
     return true;
   }
   if (!options_.unreachable_page || !target) return false;
@@ -190,7 +257,7 @@ bool PageNavigation::load_failed_with_certificate(const char* uri) {
   provisional_ = false;
   disarm_deadline();
   const auto target = parsed(uri);
-  if (!options_.unreachable_page || !target || !keeps(*target)) return false;
+  if (!options_.unreachable_page || !target || !is_home(*target)) return false;
   // Never an exception for the certificate: the page says so and the window keeps trying.
   show_unreachable(target->href, LoadFailure::certificate);
   return true;
@@ -225,6 +292,10 @@ void PageNavigation::load_changed(WebKitLoadEvent event) {
       disarm_deadline();
       const char* uri = webkit_web_view_get_uri(view_.get());
       committed_uri_ = uri != nullptr ? uri : "";
+      const auto document = parsed(uri);
+      where_ = document && options_.rule && !is_home(*document) ? NavigationVerdict::visit
+                                                                : NavigationVerdict::home;
+      if (options_.committed) options_.committed(committed_uri_, where_);
       if (showing_error_page_)
         showing_error_page_ = false;
       else if (reconnect_)
@@ -254,7 +325,7 @@ gboolean PageNavigation::on_deadline(gpointer self) {
   navigation.deadline_ = 0;
   const char* uri = webkit_web_view_get_uri(navigation.view_.get());
   const auto target = parsed(uri);
-  if (navigation.provisional_ && target && navigation.keeps(*target)) {
+  if (navigation.provisional_ && target && navigation.is_home(*target)) {
     navigation.deadline_passed_ = true;
     webkit_web_view_stop_loading(navigation.view_.get());
   }
@@ -268,13 +339,8 @@ gboolean PageNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* 
 
 GtkWidget* PageNavigation::on_create(WebKitWebView*, WebKitNavigationAction* action,
                                      gpointer self) {
-  // window.open may come here without a new-window policy decision first. No window is
-  // ever made for it.
-  auto& navigation = *static_cast<PageNavigation*>(self);
-  if (const auto target =
-          parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))))
-    navigation.hand_out(*target, webkit_navigation_action_is_user_gesture(action) != FALSE);
-  return nullptr;
+  // window.open may come here without a new-window policy decision first.
+  return static_cast<PageNavigation*>(self)->create(action);
 }
 
 gboolean PageNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,

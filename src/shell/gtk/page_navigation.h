@@ -1,12 +1,16 @@
 // Where a window's web view may go. Top-level navigations are put to the window's rule;
-// frames load in place. Since WebKitGTK does not say which frame a navigation action is for,
-// web pages the rule does not keep are let through, and the navigation filter stops a
-// top-level one inside the engine before any request; the failure it causes in the main
-// frame (never in a frame) is what hands the address out. Responses are checked as well,
-// should the filter be missing; a top-level data: document, or a blob: the rule does not
-// keep, is refused there (frames keep theirs). Each address handed out says whether the
-// user's own action started it. When the window's own site cannot be reached, the window
-// shows the program's page for it and reconnects by itself. Main thread only.
+// frames load in place. WebKitGTK does not say which frame a navigation action is for, so:
+// - a link the rule sends away is stopped before any request when the link script saw
+//   the click and says its target is the top-level document (link_clicks.h);
+// - every other web page is let through, and the main frame's response is checked
+//   (WebKit says which response is the main frame's): one the rule sends away is
+//   refused there and handed out, as is a top-level data: document or a blob: of
+//   another site (frames keep theirs);
+// - an address no frame can show (mailto:, tel:) is let fail, and only the main frame's
+//   failure is handed out.
+// Each address handed out says whether the user's own action started it. When the
+// window's own site cannot be reached, the window shows the program's page for it and
+// reconnects by itself; another site's failure is the engine's to show. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -20,7 +24,8 @@
 
 #include "shell/gtk/drop_guard.h"
 #include "shell/gtk/glib_handles.h"
-#include "shell/gtk/navigation_gestures.h"
+#include "shell/gtk/link_clicks.h"
+#include "shell/gtk/recent_by_address.h"
 #include "shell/gtk/reconnect.h"
 #include "shell/window.h"
 
@@ -30,18 +35,26 @@ inline constexpr std::chrono::milliseconds default_load_deadline{std::chrono::se
 
 struct PageNavigationOptions {
   std::string start_uri;
-  NavigationRule rule;                               // empty: everything stays
+  NavigationRule rule;                               // empty: everything is home
   std::function<void(const OpenRequest&)> hand_out;  // empty: what leaves is dropped
   UnreachablePage unreachable_page;                  // empty: the engine's error text
   std::chrono::milliseconds first_retry_delay = gtk::first_retry_delay;
   // A page of the window's own site that has not started to arrive by then counts as not
   // answering.
   std::chrono::milliseconds load_deadline = default_load_deadline;
+  // A window.open the user's gesture started in a page of the window's own site: a new
+  // view for it (see popup_window.h), or null when it may not have one; it is then handed
+  // out. Empty: every new window is handed out.
+  std::function<WebKitWebView*(const OpenRequest&)> popup;
+  // A document committed in the main frame, with the rule's verdict on its address.
+  std::function<void(const std::string& uri, NavigationVerdict verdict)> committed;
 };
 
 class PageNavigation {
  public:
-  PageNavigation(GtkWindow* window, WebKitWebView* view, PageNavigationOptions options);
+  // `content` is the view's user content manager.
+  PageNavigation(GtkWindow* window, WebKitWebView* view, WebKitUserContentManager* content,
+                 PageNavigationOptions options);
   ~PageNavigation();
   PageNavigation(const PageNavigation&) = delete;
   PageNavigation& operator=(const PageNavigation&) = delete;
@@ -51,15 +64,33 @@ class PageNavigation {
   // history API). A load that has only started does not change its origin, although the
   // view's address already has.
   const std::string& committed_uri() const { return committed_uri_; }
+  // The rule's verdict on the committed document: home until one commits.
+  NavigationVerdict where() const { return where_; }
+  // The rule's verdict on `target`, reached by a navigation of `kind` from the committed
+  // document.
+  NavigationVerdict verdict(const url::Url& target, NavigationKind kind) const;
 
  private:
-  bool keeps(const url::Url& target) const;
+  // What the engine said of a navigation when it asked.
+  struct Noted {
+    bool user_gesture = false;
+    NavigationKind kind = NavigationKind::script;
+  };
+
+  bool is_home(const url::Url& target) const {
+    return verdict(target, NavigationKind::script) == NavigationVerdict::home;
+  }
   void hand_out(const url::Url& target, bool user_gesture) const;
-  // Hands out a navigation the engine asked about earlier, with the gesture noted then.
-  void hand_out_noted(const url::Url& target);
+  // What was noted of a navigation to `target` when the engine asked (or a script's
+  // navigation without a gesture, if nothing was), which is then forgotten.
+  Noted take_noted(const url::Url& target);
   bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void decide_navigation(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
   void decide_new_window(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
+  // Whether a new window the engine asks for may be a pop-up of ours: a script's
+  // window.open (not a link's target) with the user's gesture, from a page at home.
+  bool may_pop_up(WebKitNavigationAction* action) const;
+  GtkWidget* create(WebKitNavigationAction* action);
   bool decide_response(WebKitPolicyDecision* decision);
   bool load_failed(const char* uri, const GError* error);
   bool load_failed_with_certificate(const char* uri);
@@ -85,8 +116,10 @@ class PageNavigation {
   DropGuard drop_guard_;
   std::unique_ptr<Reconnect> reconnect_;  // only with an unreachable page
   GObjectPtr<GCancellable> pending_;      // scripts still running in the page
-  NavigationGestures gestures_;
+  LinkClicks link_clicks_;
+  RecentByAddress<Noted> noted_;
   std::string committed_uri_;
+  NavigationVerdict where_ = NavigationVerdict::home;
   bool provisional_ = false;         // a main-frame load has started and not committed
   bool showing_error_page_ = false;  // the next commit is the unreachable page
   guint deadline_ = 0;

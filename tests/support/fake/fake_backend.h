@@ -65,6 +65,7 @@ struct RunEventRecord {
 struct NavigationSource {
   bool local_page = false;
   bool user_gesture = true;
+  shell::NavigationKind kind = shell::NavigationKind::link;
 };
 
 class FakeBackend : public shell::Backend, public std::enable_shared_from_this<FakeBackend> {

@@ -90,22 +90,107 @@ TEST(IsQuillora, BaseWithPathStillComparesOnlySchemeAndHost) {
   EXPECT_FALSE(is_quillora(parsed("https://other.test/workspace/today"), base_with_path));
 }
 
-TEST(NavigationRule, WebAppWindowsKeepTheConfiguredWebApplication) {
-  // This test executable is built with the address "https://app.quillora.test".
+using shell::NavigationKind;
+using shell::NavigationVerdict;
+
+shell::Navigation navigation(std::string_view target, NavigationKind kind = NavigationKind::script,
+                             std::string from = "https://app.quillora.test/today",
+                             bool local_page = false) {
+  return {
+      .target = parsed(target), .local_page = local_page, .kind = kind, .from = std::move(from)};
+}
+
+TEST(WebAppVerdict, TheWebAppIsHomeFlowsVisitAndLinksToOtherSitesLeave) {
+  const std::vector<std::string> sign_in = {"sso.example.org"};
+  struct Case {
+    const char* target;
+    NavigationKind kind;
+    const char* from;
+    NavigationVerdict verdict;
+  };
+  constexpr auto home = NavigationVerdict::home;
+  constexpr auto visit = NavigationVerdict::visit;
+  constexpr auto leave = NavigationVerdict::leave;
+  constexpr const char* app = "https://app.quillora.test/today";
+  constexpr const char* provider = "https://idp.example/login";
+  const Case cases[] = {
+      // Home, however it is reached.
+      {"https://app.quillora.test/auth/callback?code=1", NavigationKind::redirect, provider, home},
+      {"https://app.quillora.test/other", NavigationKind::link, provider, home},
+      {"about:blank", NavigationKind::script, app, home},
+      // A flow the web app's page began stays: the server's redirect, a form, a script.
+      {provider, NavigationKind::redirect, app, visit},
+      {provider, NavigationKind::form, app, visit},
+      {provider, NavigationKind::script, app, visit},
+      {provider, NavigationKind::history, app, visit},
+      // ... and goes on from the provider to another of its hosts.
+      {"https://second.example/mfa", NavigationKind::redirect, provider, visit},
+      // A link the user follows leaves, from home or from the visited site to a third.
+      {provider, NavigationKind::link, app, leave},
+      {"https://news.example/", NavigationKind::link, provider, leave},
+      // A link within the visited site is a step of the flow.
+      {"https://idp.example/forgot", NavigationKind::link, provider, visit},
+      {"http://idp.example/forgot", NavigationKind::link, provider, leave},  // scheme differs
+      // Sign-in hosts are kept on a click, compared exactly.
+      {"https://sso.example.org/start", NavigationKind::link, app, visit},
+      {"https://evil.sso.example.org/start", NavigationKind::link, app, leave},
+      {"https://sso.example.org.evil.test/start", NavigationKind::link, app, leave},
+      // Only web pages are ever visited.
+      {"mailto:a@b.test", NavigationKind::script, app, leave},
+      {"data:text/html,<p>x</p>", NavigationKind::redirect, app, leave},
+      {"blob:https://idp.example/5b8c", NavigationKind::script, app, leave},
+      {"file:///etc/passwd", NavigationKind::redirect, app, leave},
+      {"quillora://localhost/index.html", NavigationKind::script, app, leave},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(web_app_verdict(navigation(row.target, row.kind, row.from),
+                              "https://app.quillora.test", sign_in),
+              row.verdict)
+        << row.target << " from " << row.from << " kind " << static_cast<int>(row.kind);
+  }
+}
+
+TEST(WebAppVerdict, BeforeTheFirstDocumentALinkToAnotherSiteLeaves) {
+  const std::vector<std::string> none;
+  EXPECT_EQ(web_app_verdict(navigation("https://idp.example/", NavigationKind::link, ""),
+                            "https://app.quillora.test", none),
+            NavigationVerdict::leave);
+}
+
+TEST(SignInHosts, TheSettingGivesHostsAsTheParserSerialisesThem) {
+  EXPECT_EQ(
+      sign_in_hosts_from_setting(" SSO.Example.org ;login.corp.test,,  bücher.example;"),
+      (std::vector<std::string>{"sso.example.org", "login.corp.test", "xn--bcher-kva.example"}));
+  // Paths, ports, credentials, schemes and spaces inside make an entry no host.
+  EXPECT_EQ(sign_in_hosts_from_setting("idp.test/path;idp.test:8443;u@idp.test;https://idp.test;"
+                                       "a b.test;kept.test"),
+            (std::vector<std::string>{"kept.test"}));
+  EXPECT_TRUE(sign_in_hosts_from_setting("").empty());
+}
+
+TEST(NavigationRule, WebAppWindowsUseTheConfiguredAddressAndSignInHosts) {
+  // This test executable is built with the address "https://app.quillora.test" and the
+  // sign-in hosts "sso.quillora-corp.test; Login.Example.ORG".
   EXPECT_EQ(configured_base_address(), "https://app.quillora.test");
   const auto rule = web_app_navigation_rule();
-  EXPECT_TRUE(rule({.target = parsed("https://app.quillora.test/overlay/focus")}));
-  EXPECT_TRUE(rule({.target = parsed("about:blank")}));
-  EXPECT_FALSE(rule({.target = parsed("https://app.quillora.app/today")}));
+  EXPECT_EQ(rule(navigation("https://app.quillora.test/overlay/focus")), NavigationVerdict::home);
+  EXPECT_EQ(rule(navigation("https://app.quillora.app/today", NavigationKind::link)),
+            NavigationVerdict::leave);
+  for (const char* kept : {"https://sso.quillora-corp.test/", "https://login.example.org/",
+                           "https://accounts.google.com/o/oauth2/auth"})
+    EXPECT_EQ(rule(navigation(kept, NavigationKind::link)), NavigationVerdict::visit) << kept;
   // The app's own pages are not the web application's.
-  EXPECT_FALSE(rule({.target = parsed("quillora://localhost/index.html"), .local_page = true}));
+  EXPECT_EQ(rule(navigation("quillora://localhost/index.html", NavigationKind::script, "", true)),
+            NavigationVerdict::leave);
 }
 
 TEST(NavigationRule, SetupKeepsOnlyTheAppsOwnPages) {
   const auto rule = local_pages_only_rule();
-  EXPECT_TRUE(rule({.target = parsed("quillora://localhost/index.html"), .local_page = true}));
-  EXPECT_FALSE(rule({.target = parsed("https://app.quillora.test/today")}));
-  EXPECT_FALSE(rule({.target = parsed("about:blank")}));
+  EXPECT_EQ(rule(navigation("quillora://localhost/index.html", NavigationKind::script, "", true)),
+            NavigationVerdict::home);
+  for (const auto kind : {NavigationKind::redirect, NavigationKind::form, NavigationKind::link})
+    EXPECT_EQ(rule(navigation("https://app.quillora.test/today", kind)), NavigationVerdict::leave);
+  EXPECT_EQ(rule(navigation("about:blank")), NavigationVerdict::leave);
 }
 
 }  // namespace

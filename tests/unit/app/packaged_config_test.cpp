@@ -50,8 +50,16 @@ TEST(PackagedConfig, DeclaresOnlyTheHiddenFixedSizeSetupWindow) {
   const auto remote = url::parse("https://app.quillora.test/today");
   const auto local = url::parse("quillora://localhost/index.html");
   ASSERT_TRUE(remote && local);
-  EXPECT_FALSE(options.navigation_rule({.target = *remote}));
-  EXPECT_TRUE(options.navigation_rule({.target = *local, .local_page = true}));
+  EXPECT_EQ(options.navigation_rule({.target = *remote,
+                                     .local_page = false,
+                                     .kind = shell::NavigationKind::redirect,
+                                     .from = local->href}),
+            shell::NavigationVerdict::leave);
+  EXPECT_EQ(options.navigation_rule({.target = *local,
+                                     .local_page = true,
+                                     .kind = shell::NavigationKind::script,
+                                     .from = {}}),
+            shell::NavigationVerdict::home);
 }
 
 TEST(PackagedConfig, ServesTheSetupPageAndTheIcon) {
