@@ -8,6 +8,7 @@ X server, openbox and a private session bus). Environment from CTest:
 QUILLORA_E2E_APP (the test build), QUILLORA_E2E_PORT (the port its web-app address
 names), QUILLORA_E2E_PAGES (tests/e2e/pages)."""
 
+import base64
 import http.server
 import json
 import os
@@ -91,6 +92,7 @@ class WebApp:
         self.content_types = {}  # path -> the Content-Type of an override, if not HTML
         self.delays = {}  # path -> seconds its page is held back before it is sent
         self.redirects = {}  # (host, path) -> where a 302 from that page sends the browser
+        self.basic_auth = {}  # path -> (user, password) that page asks for with a 401
         self.timeline = []  # ("requested" or "sent", path) of page loads on 127.0.0.1
         self.servers = []
         for host in hosts:
@@ -145,9 +147,17 @@ class WebApp:
                     app.cookies.append((host, url.path, self.headers.get("Cookie")))
                     cookie = app.set_cookies.get((host, url.path))
                     location = app.redirects.get((host, url.path))
+                    credentials = app.basic_auth.get(url.path)
                 if location is not None:
                     self._send(302, b"", "text/plain", cookie, {"Location": location})
                     return
+                if credentials is not None:
+                    expected = "Basic " + base64.b64encode(
+                        ":".join(credentials).encode()).decode()
+                    if self.headers.get("Authorization") != expected:
+                        self._send(401, b"signed out", "text/plain", None,
+                                   {"WWW-Authenticate": 'Basic realm="Quillora team"'})
+                        return
                 page = app.overrides.get(url.path, app.page)
                 time.sleep(app.delays.get(url.path, 0))
                 self._send(200, page,

@@ -6,10 +6,13 @@ the flow comes back; its "Back to Quillora" button returns to the web app. A lin
 user clicks to the provider's unrelated page still goes to the system opener, without a
 request from inside the app; a host the build lists as a sign-in host (127.0.0.3 in the
 test build) is kept on a click. A page of another site gets no bridge, notifications or
-downloads. A window.open with a width or height from the user's click opens a small
+downloads. HTTP authentication asks in the engine's dialog, as a browser does. A
+window.open with a width or height from the user's click opens a small
 window of ours, whose page hands its result to window.opener and closes itself; at most
-two at a time, and a window.open without them, or without a click, never opens one."""
+two at a time, and a window.open without them, or without a click, never opens one.
+Set SIGN_IN_SCREENSHOT_DIR to keep a screenshot of `main` with the strip."""
 
+import os
 import subprocess
 import time
 import unittest
@@ -19,6 +22,13 @@ from app_harness import (BASE, MAIN_TITLE, OTHER, OTHER_HOST, PORT, AppTestCase,
 
 SIGN_IN_HOST = "127.0.0.3"  # listed in the test build's QUILLORA_SIGN_IN_HOSTS
 SIGN_IN = f"http://{SIGN_IN_HOST}:{PORT}"
+
+
+def keep_screenshot(window, name):
+    folder = os.environ.get("SIGN_IN_SCREENSHOT_DIR")
+    if folder:
+        subprocess.run(["import", "-window", str(window), os.path.join(folder, name)],
+                       check=True)
 
 
 def window_width(window):
@@ -61,6 +71,7 @@ class SignIn(SignInCase, unittest.TestCase):
         self.assertEqual(self.web.wait_loaded("/authorize")["href"],
                          f"{OTHER}/authorize?state=s1")
         self.assertGreater(self.strip_height("/authorize"), 20, "the strip shows")
+        keep_screenshot(self.window, "sign-in-strip.png")
         # The provider sends the window back by script, with the code.
         self.web.send("/authorize", [{"go": f"{BASE}/auth/callback?code=1"}])
         self.assertEqual(self.web.wait_loaded("/auth/callback")["href"],
@@ -113,6 +124,23 @@ class SignIn(SignInCase, unittest.TestCase):
         self.assertEqual(self.web.reports_of("/login", "shown"), [])
         stderr = self.app.stop_and_read_stderr()
         self.assertIn("cancelled a download while the window shows another site", stderr)
+
+    def test_http_authentication_of_the_web_app_asks_in_a_dialog(self):
+        self.web.basic_auth["/protected"] = ("ada", "s3cret")
+        self.web.send("/today", [{"go": f"{BASE}/protected"}])
+        wait_for(lambda: self.web.requested("127.0.0.1", "/protected"), what="the challenge")
+        time.sleep(1)  # the dialog is up, its user name field focused
+        # On the dialog's heading, which takes no input: the window gets the keyboard.
+        width = window_width(self.window)
+        click(self.window, (width // 2 - 5, self.page_height // 2 - 125,
+                            width // 2 + 5, self.page_height // 2 - 115))
+        subprocess.run(["xdotool", "type", "--delay", "40", "ada"], check=True)
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        subprocess.run(["xdotool", "type", "--delay", "40", "s3cret"], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        self.assertEqual(self.web.wait_loaded("/protected", timeout=20)["href"],
+                         f"{BASE}/protected")
+        self.assertEqual(self.app.opened(), [])
 
 
 class PopUps(SignInCase, unittest.TestCase):
