@@ -156,6 +156,9 @@ class PopUps(SignInCase, unittest.TestCase):
         self.assertEqual(self.web.wait_loaded("/popup-signin")["href"], f"{OTHER}/popup-signin")
         popup = wait_for(lambda: self.new_windows(before), what="the pop-up window")
         self.assertEqual(len(popup), 1)
+        # As tall as it asked, less the strip that names the provider.
+        height = self.web.run("/popup-signin", [{"viewport": True}])[0]["height"]
+        self.assertLess(height, 600 - 20)
         self.assertEqual(self.web.run("/popup-signin", [{"to_opener": {"code": "42"}}])[0],
                          {"posted": True})
         message = wait_for(lambda: self.web.reports_of("/today", "message"),
@@ -168,24 +171,26 @@ class PopUps(SignInCase, unittest.TestCase):
 
     def test_at_most_two_pop_ups_and_plain_or_scripted_opens_never_make_one(self):
         before = self.app.windows()
+        # A plain window.open the user clicked is a tab: the browser's.
+        self.click_armed("/today", {"open": f"{OTHER}/tab"})
+        wait_for(lambda: self.app.opened(), what="the opener's run")
         for name in ("one", "two", "three"):
+            time.sleep(1.1)  # a window hands out one address a second
             self.click_armed("/today", {"open": f"{OTHER}/popup-{name}", "name": name,
                                         "features": self.POPUP})
-            time.sleep(1.1)  # a window hands out one address a second
         self.web.wait_loaded("/popup-two")
         wait_for(lambda: len(self.new_windows(before)) == 2, what="two pop-ups")
-        # The third goes to the browser, as does a plain window.open the user clicked.
-        self.click_armed("/today", {"open": f"{OTHER}/tab"})
+        # The third goes to the browser.
         wait_for(lambda: len(self.app.opened()) == 2, what="two opener runs")
-        self.assertEqual(self.app.opened(), [f"1:{OTHER}/popup-three", f"1:{OTHER}/tab"])
+        self.assertEqual(self.app.opened(), [f"1:{OTHER}/tab", f"1:{OTHER}/popup-three"])
         # A script's window.open without a click gets nothing at all.
         self.web.run("/today", [{"open": f"{OTHER}/scripted"}])
         time.sleep(1)
         self.assertEqual(len(self.new_windows(before)), 2)
         self.assertEqual(len(self.app.opened()), 2)
-        self.assertEqual(self.web.reports_of("/popup-three", "loaded"), [])
-        self.assertEqual(self.web.reports_of("/scripted", "loaded"), [])
-
+        # Not one of them was asked of the provider from inside the app.
+        for page in ("/tab", "/popup-three", "/scripted"):
+            self.assertFalse(self.web.requested(OTHER_HOST, page), page)
 
 if __name__ == "__main__":
     unittest.main()

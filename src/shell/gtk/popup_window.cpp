@@ -3,9 +3,24 @@
 #include <algorithm>
 
 namespace quillora::shell::gtk {
+namespace {
+
+// A pop-up asks for a width or a height. The engine gives a window.open without them the
+// size of its opener's page, and sets its bars alike with features or without; so a size
+// other than that one is what tells a pop-up from a tab.
+bool asks_for_popup(WebKitWindowProperties* properties, GtkWidget* opener) {
+  GdkRectangle asked{};
+  webkit_window_properties_get_geometry(properties, &asked);
+  const int opener_width = gtk_widget_get_allocated_width(opener);
+  const int opener_height = gtk_widget_get_allocated_height(opener);
+  return (asked.width > 0 && asked.width != opener_width) ||
+         (asked.height > 0 && asked.height != opener_height);
+}
+
+}  // namespace
 
 PopupWindow::PopupWindow(WebKitWebView* opener, const OpenRequest& request, PopupServices services)
-    : services_(std::move(services)), request_(request) {
+    : services_(std::move(services)), request_(request), opener_(opener) {
   window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   gtk_window_set_transient_for(window_.get(), services_.opener_window);
   gtk_window_set_destroy_with_parent(window_.get(), TRUE);
@@ -61,14 +76,14 @@ void PopupWindow::close() {
 
 void PopupWindow::ready_to_show() {
   WebKitWindowProperties* properties = webkit_web_view_get_window_properties(view_);
-  GdkRectangle asked{};
-  webkit_window_properties_get_geometry(properties, &asked);
-  if (asked.width <= 0 && asked.height <= 0) {
+  if (!asks_for_popup(properties, GTK_WIDGET(opener_))) {
     // A plain window.open: a tab in a browser, so the browser's.
     if (services_.hand_out) services_.hand_out(request_);
     close();
     return;
   }
+  GdkRectangle asked{};
+  webkit_window_properties_get_geometry(properties, &asked);
   const int width = std::clamp(asked.width > 0 ? asked.width : 500, min_width, max_width);
   const int height = std::clamp(asked.height > 0 ? asked.height : 600, min_height, max_height);
   gtk_window_set_default_size(window_.get(), width, height);

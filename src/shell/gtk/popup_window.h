@@ -5,7 +5,8 @@
 // no bridge and opens no windows of its own. It closes when its page calls
 // window.close(), when the user closes it, and when its opener is hidden. A window.open
 // without such features is no pop-up: its address goes to the opener's hand-out
-// instead, and nothing is shown. Main thread only.
+// instead, and nothing is shown. A page that asks for exactly its opener's size is taken
+// for one without features: the engine reports them alike. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -62,6 +63,7 @@ class PopupWindow {
 
   PopupServices services_;
   OpenRequest request_;
+  WebKitWebView* opener_;  // outlives its pop-ups
   ToplevelPtr<GtkWindow> window_;
   WebKitWebView* view_ = nullptr;  // window_ holds it
   GObjectPtr<WebKitUserContentManager> content_;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <functional>
 #include <string_view>
 
 #include "shell/gtk/sni/dbus_menu.h"
@@ -74,8 +75,14 @@ struct StatusNotifierItem::State {
   bool owns_name = false;
   std::unique_ptr<DbusMenu> menu;
   std::unique_ptr<WatcherRegistration> registration;
+  std::function<void(bool host_seen)> on_host_report;  // until the item registers
+  GObjectPtr<GCancellable> menu_check = GObjectPtr<GCancellable>(g_cancellable_new());
+  guint menu_retry = 0;
+  int menu_checks = 0;
 
   ~State() {
+    g_cancellable_cancel(menu_check.get());
+    if (menu_retry != 0) g_source_remove(menu_retry);
     registration.reset();
     if (owns_name) release_name(connection.get(), bus_name);
     if (object_id != 0) g_dbus_connection_unregister_object(connection.get(), object_id);
@@ -107,6 +114,43 @@ struct StatusNotifierItem::State {
     if (name == "XAyatanaOrderingIndex") return g_variant_new_uint32(0);
     // The icon-name properties: this item draws from pixmaps only.
     return g_variant_new_string("");
+  }
+
+  // libdbusmenu puts the menu on the bus in a later main-loop pass, once it has the bus
+  // itself. A host may ask for the menu the moment the item registers, so the item
+  // registers once its menu answers on the bus (or, should it never, after a few seconds:
+  // an item without a menu still beats none).
+  static constexpr int most_menu_checks = 100;
+  static constexpr guint menu_check_interval_ms = 50;
+
+  void register_once_the_menu_answers() {
+    ++menu_checks;
+    g_dbus_connection_call(connection.get(), g_dbus_connection_get_unique_name(connection.get()),
+                           menu->object_path().c_str(), "org.freedesktop.DBus.Properties", "Get",
+                           g_variant_new("(ss)", "com.canonical.dbusmenu", "Version"), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, menu_check.get(), on_menu_checked, this);
+  }
+
+  static void on_menu_checked(GObject* source, GAsyncResult* result, gpointer self) {
+    GError* raw_error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error);
+    const GErrorPtr error(raw_error);
+    if (reply != nullptr) g_variant_unref(reply);
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // gone
+    auto& state = *static_cast<State*>(self);
+    if (reply == nullptr && state.menu_checks < most_menu_checks) {
+      state.menu_retry = g_timeout_add(menu_check_interval_ms, retry_menu_check, self);
+      return;
+    }
+    state.registration = std::make_unique<WatcherRegistration>(
+        state.connection.get(), state.bus_name, std::move(state.on_host_report));
+  }
+
+  static gboolean retry_menu_check(gpointer self) {
+    auto& state = *static_cast<State*>(self);
+    state.menu_retry = 0;
+    state.register_once_the_menu_answers();
+    return G_SOURCE_REMOVE;
   }
 
   Status emit(const char* signal, GVariant* parameters) const {
@@ -168,8 +212,8 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
     return std::unexpected(owned.error());
   }
   state->owns_name = true;
-  state->registration = std::make_unique<WatcherRegistration>(
-      state->connection.get(), state->bus_name, std::move(on_host_report));
+  state->on_host_report = std::move(on_host_report);
+  state->register_once_the_menu_answers();
   return std::unique_ptr<StatusNotifierItem>(new StatusNotifierItem(std::move(state)));
 }
 
