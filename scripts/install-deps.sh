@@ -18,7 +18,7 @@ packages=(
   libgtk-layer-shell-dev libwayland-dev
   libgtest-dev libgmock-dev libcairo2-dev libgdk-pixbuf-2.0-dev
   # test and headless-session tools
-  xvfb xauth openbox xdotool x11-utils dbus dbus-x11 imagemagick iproute2
+  xvfb xauth openbox xdotool wmctrl x11-utils dbus dbus-x11 imagemagick iproute2
   python3 python3-gi gir1.2-gtk-3.0 gir1.2-webkit2-4.1 libglib2.0-bin
   # which thread of the app writes its files (the saving tests)
   strace

@@ -412,17 +412,11 @@ def active_window():
 
 
 def close_with_window_manager(window):
-    """Asks to close the window as its close button does: openbox's Alt+F4 on it, once it
-    is seen to be the active window (the key goes to whichever window is active, if any)."""
-    def activated():
-        try:
-            subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], check=False,
-                           capture_output=True, timeout=5)
-        except subprocess.TimeoutExpired:
-            return False
-        return active_window() == window
-    wait_for(activated, what=f"window {window} active")
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"], check=True)
+    """Asks the window manager to close the window as its close button does: wmctrl sends
+    _NET_CLOSE_WINDOW, which openbox answers with WM_DELETE_WINDOW to that window. No key
+    press is involved, so it needs no activation and cannot land on another window that
+    took the keyboard meanwhile."""
+    subprocess.run(["wmctrl", "-i", "-c", str(window)], check=True, timeout=10)
 
 
 def click(window, box=None):
