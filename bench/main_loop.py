@@ -1,8 +1,9 @@
-"""Waiting on the GLib main context for the benchmarks that time D-Bus signals."""
+"""Waiting on the GLib main context for the benchmarks that time D-Bus signals, and
+what they watch on it: the focus file being replaced and the tray item's label."""
 
 import time
 
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 
 def wait_until(predicate, timeout, what="condition", tick_ms=20):
@@ -23,3 +24,32 @@ def wait_until(predicate, timeout, what="condition", tick_ms=20):
             context.iteration(True)
     finally:
         GLib.source_remove(waker)
+
+
+def watch_focus_file_replacements(config_dir):
+    """The monotonic times at which focus.json in `config_dir` was replaced (renamed into
+    place), as the directory monitor reports them once the main context runs. Returns
+    (times, monitor); keep the monitor for as long as the times are wanted."""
+    replaced = []
+    monitor = Gio.File.new_for_path(config_dir).monitor_directory(
+        Gio.FileMonitorFlags.WATCH_MOVES, None)
+
+    def on_change(monitor, file, other, event):
+        target = other if other is not None else file
+        if target.get_basename() == "focus.json" and event in (
+                Gio.FileMonitorEvent.RENAMED, Gio.FileMonitorEvent.MOVED_IN,
+                Gio.FileMonitorEvent.CREATED, Gio.FileMonitorEvent.CHANGES_DONE_HINT):
+            replaced.append(time.monotonic())
+
+    monitor.connect("changed", on_change)
+    return replaced, monitor
+
+
+def watch_labels(connection, client):
+    """(monotonic time, label) of every XAyatanaNewLabel the tray item `client` sends."""
+    labels = []
+    connection.signal_subscribe(
+        client.owner, "org.kde.StatusNotifierItem", "XAyatanaNewLabel", None, None,
+        Gio.DBusSignalFlags.NONE,
+        lambda *args: labels.append((time.monotonic(), args[5].unpack()[0])))
+    return labels

@@ -51,7 +51,7 @@ os.environ["QUILLORA_E2E_PORT"] = str(arguments.port)
 from gi.repository import Gio, GLib  # noqa: E402
 
 import app_harness  # noqa: E402
-from main_loop import wait_until  # noqa: E402
+from main_loop import watch_focus_file_replacements, watch_labels, wait_until  # noqa: E402
 from sni_support import ItemClient, StandInWatcher, pump_until, session_connection  # noqa: E402
 
 NAMES = ["Deep work", "Email", "Exercise"]
@@ -206,25 +206,8 @@ def main():
         main_window = app.window(app_harness.MAIN_TITLE)
         windows_file = Replacements(os.path.join(app.config_dir, "windows.json"))
 
-        # focus.json is replaced by a rename; the directory monitor reports it as soon as
-        # this script's main loop runs.
-        replaced = []
-        directory = Gio.File.new_for_path(app.config_dir)
-        monitor = directory.monitor_directory(Gio.FileMonitorFlags.WATCH_MOVES, None)
-
-        def on_change(monitor, file, other, event):
-            target = other if other is not None else file
-            if target.get_basename() == "focus.json" and event in (
-                    Gio.FileMonitorEvent.RENAMED, Gio.FileMonitorEvent.MOVED_IN,
-                    Gio.FileMonitorEvent.CREATED, Gio.FileMonitorEvent.CHANGES_DONE_HINT):
-                replaced.append(time.monotonic())
-
-        monitor.connect("changed", on_change)
-        labels = []
-        connection.signal_subscribe(
-            client.owner, "org.kde.StatusNotifierItem", "XAyatanaNewLabel", None, None,
-            Gio.DBusSignalFlags.NONE,
-            lambda *args: labels.append((time.monotonic(), args[5].unpack()[0])))
+        replaced, monitor = watch_focus_file_replacements(app.config_dir)
+        labels = watch_labels(connection, client)
 
         def click(number):
             index = 1 + number % 2

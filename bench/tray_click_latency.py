@@ -37,7 +37,7 @@ os.environ["QUILLORA_E2E_PORT"] = str(arguments.port)
 from gi.repository import Gio, GLib  # noqa: E402
 
 import app_harness  # noqa: E402
-from main_loop import wait_until  # noqa: E402
+from main_loop import watch_focus_file_replacements, watch_labels, wait_until  # noqa: E402
 from sni_support import ItemClient, StandInWatcher, pump_until, session_connection  # noqa: E402
 
 NAMES = ["Deep work", "Email", "Exercise"]
@@ -66,26 +66,8 @@ def main():
         area_ids = {index: client.id_of_label(NAMES[index]) for index in (1, 2)}
         web.wait_loaded("/today")  # let start-up settle before measuring
 
-        # The file is replaced by a rename; the directory monitor reports it as soon as
-        # the main loop runs.
-        replaced = []
-        directory = Gio.File.new_for_path(app.config_dir)
-        monitor = directory.monitor_directory(Gio.FileMonitorFlags.WATCH_MOVES, None)
-
-        def on_change(monitor, file, other, event):
-            target = other if other is not None else file
-            if target.get_basename() == "focus.json" and event in (
-                    Gio.FileMonitorEvent.RENAMED, Gio.FileMonitorEvent.MOVED_IN,
-                    Gio.FileMonitorEvent.CREATED, Gio.FileMonitorEvent.CHANGES_DONE_HINT):
-                replaced.append(time.monotonic())
-
-        monitor.connect("changed", on_change)
-
-        labels = []
-        connection.signal_subscribe(
-            client.owner, "org.kde.StatusNotifierItem", "XAyatanaNewLabel", None, None,
-            Gio.DBusSignalFlags.NONE,
-            lambda *args: labels.append((time.monotonic(), args[5].unpack()[0])))
+        replaced, monitor = watch_focus_file_replacements(app.config_dir)
+        labels = watch_labels(connection, client)
 
         # The floor under every figure: one D-Bus round trip to the app's main loop.
         round_trips = []
