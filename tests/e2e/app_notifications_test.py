@@ -1,7 +1,8 @@
 """The web app's notifications on the desktop, through a stand-in notification server on
-the private session bus: the web app's own pages find the permission granted and their
-notifications arrive with the app's name and icon; a click on one brings its window back
-and runs the page's click handler; a page's close withdraws it. Frames of other sites and
+the private session bus: the web app's own pages find the permission granted and are told
+so when they ask, with a click or without; their notifications arrive with the app's name
+and icon; a click on one brings its window back and runs the page's click handler; a
+page's close withdraws it. Frames of other sites and
 every other permission are refused, each kind reported once on standard error."""
 
 import subprocess
@@ -32,6 +33,9 @@ class WebNotifications(AppTestCase, unittest.TestCase):
 
     def test_the_web_app_notifies_and_a_click_comes_back_to_its_page(self):
         self.assertEqual(self.web.run(PAGE, [{"permission": True}]), [{"permission": "granted"}])
+        # Asked with no click (as pages ask on load), in both forms, and with one.
+        self.assertEqual(self.web.run(PAGE, [{"ask": True}]),
+                         [{"asked": {"callback": "granted", "promise": "granted"}}])
         self.assertEqual(self.ask_with_a_click(PAGE), [{"permission": "granted"}])
 
         self.web.run(PAGE, [{"notify": {"title": "Focus done", "body": "Time for a break"}}])
@@ -74,6 +78,8 @@ class WebNotifications(AppTestCase, unittest.TestCase):
         self.web.wait_loaded("frame")
         self.assertEqual(self.web.run("frame", [{"permission": True}]),
                          [{"permission": "default"}])
+        self.assertEqual(self.web.run("frame", [{"ask": True}]),
+                         [{"asked": {"callback": "denied", "promise": "denied"}}])
         self.assertEqual(self.ask_with_a_click("frame"), [{"permission": "denied"}])
 
         # Twice: both refused (PERMISSION_DENIED is 1), one line for both.

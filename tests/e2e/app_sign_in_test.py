@@ -118,6 +118,8 @@ class SignIn(SignInCase, unittest.TestCase):
         self.assertEqual(self.web.wait_loaded("/login")["bridge"], "undefined")
         self.assertNotEqual(self.web.run("/login", [{"permission": True}])[0]["permission"],
                             "granted")
+        self.assertEqual(self.web.run("/login", [{"ask": True}]),
+                         [{"asked": {"callback": "denied", "promise": "denied"}}])
         self.web.run("/login", [{"notify": {"title": "From the provider", "body": "x"}}])
         self.web.run("/login", [{"downloads": {"blob": "a,b", "name": "codes.csv", "count": 1}}])
         time.sleep(1)

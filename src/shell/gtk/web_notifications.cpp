@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace quillora::shell::gtk {
@@ -28,6 +29,22 @@ std::optional<std::string> origin_of(const char* uri) {
   if (serialised == nullptr) return std::nullopt;
   return std::string(serialised.get());
 }
+
+// WebKit answers "denied" to a request made without a click before it looks at what the
+// page holds already, so a page that asks on load is never told its grant. In the page's
+// own world of the top frame only: a granted page gets "granted" as browsers answer it,
+// and everything else (frames, other sites, a page not granted) still meets the engine.
+constexpr std::string_view granted_answer_script = R"js((function () {
+  var notification = window.Notification;
+  if (!notification || typeof notification.requestPermission !== 'function') return;
+  var ask = notification.requestPermission;
+  notification.requestPermission = function requestPermission(callback) {
+    if (notification.permission !== 'granted') return ask.apply(this, arguments);
+    var answer = Promise.resolve('granted');
+    if (typeof callback === 'function') answer.then(function (value) { callback(value); });
+    return answer;
+  };
+})();)js";
 
 }  // namespace
 
@@ -65,6 +82,11 @@ void WebNotifications::attach(WebKitWebView* view, const std::string& label,
                          [](gpointer data) { delete static_cast<CommittedDocument*>(data); });
   connect_signal(view, "permission-request", on_permission_request, this);
   connect_signal(view, "show-notification", on_show, this);
+  const GPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
+      std::string(granted_answer_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view),
+                                         script.get());
 }
 
 void WebNotifications::on_initialize_permissions(WebKitWebContext* context, gpointer self) {
