@@ -37,8 +37,8 @@ shell::UnreachablePage unreachable(const url::Url& address) {
 
 // What both web-app windows share: the web app's address and navigation rule, the
 // system's opener for what leaves it, the page shown when it cannot be reached, desktop
-// notifications (a finished focus timer, say), and the zoom keys, starting where the user
-// left them.
+// notifications (a finished focus timer, say), a browser's keys, and the zoom keys, starting where
+// the user left them.
 void frame_web_app(shell::WindowOptions& options, const url::Url& address,
                    const std::shared_ptr<RefusalReport>& report, const WindowMemory& memory) {
   options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
@@ -48,6 +48,7 @@ void frame_web_app(shell::WindowOptions& options, const url::Url& address,
   options.unreachable_page = unreachable(address);
   options.notifications = true;
   options.zoomable = true;
+  options.browser_keys = true;
   if (const auto found = memory.zoom.find(options.label); found != memory.zoom.end())
     options.zoom = found->second;
 }

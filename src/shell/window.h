@@ -156,6 +156,12 @@ struct WindowOptions {
   // in browsers' steps (50 % to 300 %), reported as zoom_changed; `zoom` is where it starts.
   bool zoomable = false;
   double zoom = 1.0;
+  // The keys a browser has: reload (F5, Ctrl+R; with Shift past the cache), back and
+  // forward (Alt+Left, Alt+Right, the mouse's buttons), find in page (Ctrl+F, F3), print
+  // (Ctrl+P), and a browser's context menu without developer tools; a page that handles
+  // one of these keys itself keeps it. Every window closes on Ctrl+W as on its close
+  // button, and a key of a menu entry (Ctrl+Q) acts as the entry does, whatever the page.
+  bool browser_keys = false;
   // Where the frame's top left corner starts; ignored unless enough of the title bar
   // would be on one of the screens to take hold of, and where the window system lets
   // applications place windows.

@@ -142,6 +142,7 @@ DesktopWindow::~DesktopWindow() {
   // the rest, the window last.
   drag_region_.reset();
   crash_recovery_.reset();
+  key_actions_.reset();
   if (reap_popups_ != 0) g_source_remove(reap_popups_);
   popups_.clear();
   navigation_.reset();
@@ -241,6 +242,13 @@ void DesktopWindow::build() {
   gtk_box_pack_start(GTK_BOX(page_area_), visit_strip_->widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(page_area_), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_widget_show(page_area_);
+  key_actions_ = std::make_unique<KeyActions>(
+      window_.get(), view_, page_area_, options_.browser_keys,
+      KeyActionServices{.close = [this] { request_close(); },
+                        .menu_key =
+                            [this](guint keyval, GdkModifierType state) {
+                              return services_.menu_key && services_.menu_key(keyval, state);
+                            }});
 
   GtkWidget* bar = build_title_bar();
   if (bar != nullptr && layer_surface_) {

@@ -17,6 +17,7 @@
 #include "shell/gtk/crash_recovery.h"
 #include "shell/gtk/drag_region.h"
 #include "shell/gtk/glib_handles.h"
+#include "shell/gtk/key_actions.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_navigation.h"
 #include "shell/gtk/popup_window.h"
@@ -51,6 +52,8 @@ struct WindowServices {
   std::function<void(WebKitWebView*)> on_popup;
   // The window's first page finished loading, or failed to.
   std::function<void(DesktopWindow&)> on_first_page_done;
+  // Acts on the menu entry a key belongs to, if any; whether there was one.
+  std::function<bool(guint keyval, GdkModifierType state)> menu_key;
 };
 
 class DesktopWindow {
@@ -142,6 +145,7 @@ class DesktopWindow {
   std::unique_ptr<PageNavigation> navigation_;
   std::unique_ptr<DragRegion> drag_region_;
   std::unique_ptr<CrashRecovery> crash_recovery_;
+  std::unique_ptr<KeyActions> key_actions_;
   bool layer_surface_ = false;  // made as the overlay where there is a layer shell
   bool page_requested_ = false;
   bool first_page_done_ = false;

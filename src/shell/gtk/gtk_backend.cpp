@@ -18,6 +18,7 @@
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/menu_keys.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_caller.h"
 #include "shell/gtk/permission_refusals.h"
@@ -274,6 +275,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
           });
       if (!item) return std::unexpected(item.error());
       trays_.emplace(options.id, std::move(*item));
+      menu_keys_[options.id] = menu_keys(options.menu);
       return {};
     });
   }
@@ -287,6 +289,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       auto tipped = tray.set_tooltip(content.tooltip);
       if (content.menu) {
         if (auto menu = tray.set_menu(*content.menu); !menu) return menu;
+        menu_keys_[std::string(id)] = menu_keys(*content.menu);
       }
       if (!titled) return titled;
       return tipped;
@@ -490,6 +493,15 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     };
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
     services.on_first_page_done = [this](DesktopWindow&) { load_hidden_pages(); };
+    services.menu_key = [this](guint keyval, GdkModifierType state) {
+      for (const auto& [tray, keys] : menu_keys_) {
+        if (const auto id = menu_entry_for_key(keys, keyval, state)) {
+          deliver_menu_event(*id);
+          return true;
+        }
+      }
+      return false;
+    };
     // A sign-in pop-up's page asks for nothing and downloads nothing.
     services.on_popup = [this](WebKitWebView* popup) {
       permission_refusals_->attach(popup);
@@ -663,6 +675,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   GObjectPtr<WebKitSettings> settings_;
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
+  std::map<std::string, std::vector<MenuKey>, std::less<>> menu_keys_;  // by tray
   bool software_only_ = false;
   std::optional<GlKeptOutOfThisProcess> gl_kept_out_;
   std::optional<PrivateFiles> private_files_;
