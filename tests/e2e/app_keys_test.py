@@ -125,7 +125,7 @@ class BrowserKeys(AppTestCase, unittest.TestCase):
     def selected(self):
         return self.web.run(PAGE, [{"selection": True}])[0]
 
-    def test_ctrl_p_and_the_context_menu_open_the_print_dialog(self):
+    def test_print_and_the_context_menu(self):
         self.give_page_the_keyboard()
         press("ctrl+p")
         wait_for(lambda: windows_named("Print"), what="the print dialog")

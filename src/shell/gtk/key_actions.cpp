@@ -108,13 +108,11 @@ gboolean KeyActions::on_button(GtkWidget*, GdkEventButton* event, gpointer self)
 gboolean KeyActions::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                                      WebKitHitTestResult* hit, gpointer self) {
   auto& actions = *static_cast<KeyActions*>(self);
-  // No developer tools; and a link opens as a browser's context menu offers it, in a new
-  // window (which the navigation rule sends where it belongs), not over the web app.
+  // No developer tools, whatever the settings say.
   for (GList* entry = webkit_context_menu_get_items(menu); entry != nullptr;) {
     auto* item = static_cast<WebKitContextMenuItem*>(entry->data);
     entry = entry->next;
-    if (has_action(item, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT) ||
-        has_action(item, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK))
+    if (has_action(item, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT))
       webkit_context_menu_remove(menu, item);
   }
   const bool on_page = !webkit_hit_test_result_context_is_link(hit) &&
