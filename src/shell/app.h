@@ -40,7 +40,8 @@ struct Notification {
 };
 
 struct RunEvent {
-  // tray_unseen: at start-up no tray host will show the tray item (stock GNOME, say).
+  // tray_unseen: no tray host shows the tray item (stock GNOME, say), for a while after
+  // start or after one went away; at most once a run.
   enum class Kind { ready, exit_requested, exit, tray_unseen, other };
   Kind kind = Kind::other;
   std::optional<int> exit_code;  // exit_requested: the code asked for, if any

@@ -5,6 +5,8 @@
 // - QUILLORA_E2E_ROTATION_MS shortens the rotation period, so tests can watch it at work;
 // - QUILLORA_E2E_RETRY_MS and QUILLORA_E2E_LOAD_DEADLINE_MS set when a window that cannot
 //   reach the web app tries again and how long a page may take to answer;
+// - QUILLORA_E2E_TRAY_GRACE_MS sets how long the tray item waits for a tray host before
+//   the user is told there is none;
 // - QUILLORA_E2E_STALL_REPORT names the report file of the main-loop stall probe, for a
 //   benchmark (see stall_probe.h).
 #include <chrono>
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
   if (const char* deadline = std::getenv("QUILLORA_E2E_LOAD_DEADLINE_MS");
       deadline != nullptr && *deadline != 0)
     options.load_deadline = std::chrono::milliseconds(std::strtoll(deadline, nullptr, 10));
+  if (const char* grace = std::getenv("QUILLORA_E2E_TRAY_GRACE_MS");
+      grace != nullptr && *grace != 0)
+    options.tray_host_grace = std::chrono::milliseconds(std::strtoll(grace, nullptr, 10));
   quillora::StartupOptions startup;
   if (const char* period = std::getenv("QUILLORA_E2E_ROTATION_MS");
       period != nullptr && *period != 0)

@@ -25,6 +25,7 @@
 #include "shell/gtk/placement.h"
 #include "shell/gtk/private_files.h"
 #include "shell/gtk/sandbox.h"
+#include "shell/gtk/sni/host_wait.h"
 #include "shell/gtk/sni/status_notifier_item.h"
 #include "shell/gtk/software_rendering.h"
 #include "shell/gtk/spelling.h"
@@ -270,10 +271,14 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       auto item = StatusNotifierItem::create(
           options, config_.identity.product_name,
           [this](const std::string& id) { deliver_menu_event(id); },
-          [this](bool host_seen) {
-            if (!host_seen) report_tray_unseen();
-          });
+          [this](bool host_seen) { tray_host_wait_->observe(host_seen); });
       if (!item) return std::unexpected(item.error());
+      // The item reports nothing before a later main-loop pass, by when this is made. One
+      // wait for the process: its notice is given once, whatever the trays.
+      if (!tray_host_wait_) {
+        tray_host_wait_ =
+            std::make_unique<HostWait>(options_.tray_host_grace, [this] { report_tray_unseen(); });
+      }
       trays_.emplace(options.id, std::move(*item));
       menu_keys_[options.id] = menu_keys(options.menu);
       return {};
@@ -674,6 +679,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made
+  std::unique_ptr<HostWait> tray_host_wait_;             // outlives the trays, which report to it
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
   std::map<std::string, std::vector<MenuKey>, std::less<>> menu_keys_;  // by tray
   bool software_only_ = false;

@@ -23,6 +23,12 @@ struct GtkBackendOptions {
   std::chrono::milliseconds first_retry_delay{2000};
   // How long a page of a window's own site may take to start arriving.
   std::chrono::milliseconds load_deadline{std::chrono::seconds(30)};
+  // How long the tray item may go without a tray host, after start or after the host goes
+  // away, before the user is told where the menu is. At login, programs start alongside
+  // the panel: GNOME Shell loads its AppIndicator extension, and Plasma and Xfce their tray
+  // plugins, seconds after the session starts, later on a slow disk or a network home.
+  // 30 s covers that, and a desktop with no tray at all is still told of soon.
+  std::chrono::milliseconds tray_host_grace{std::chrono::seconds(30)};
   // One of Config::launcher_actions asked for on the command line: sent to the running
   // instance, or carried out here once started when this is the first.
   std::optional<std::string> launcher_action;

@@ -21,7 +21,8 @@ class StatusNotifierItem {
   // and registers it with every org.kde.StatusNotifierWatcher that appears. The object
   // paths are fixed, so a process has one item at a time; a second one is refused.
   // `product_name` is the item's Title ("Quillora"); options.title is its label.
-  // `on_host_report` learns once whether a tray host will show the item.
+  // `on_host_report` learns whether a tray host will show the item, at start and whenever
+  // that may have changed (see WatcherRegistration::HostReport).
   // Fails when the session bus cannot be reached or the menu or icon is invalid.
   static Result<std::unique_ptr<StatusNotifierItem>> create(
       const TrayOptions& options, std::string product_name, ActivateHandler on_activate,

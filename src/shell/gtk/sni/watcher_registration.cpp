@@ -1,5 +1,7 @@
 #include "shell/gtk/sni/watcher_registration.h"
 
+#include <string_view>
+
 namespace quillora::shell::gtk {
 namespace {
 
@@ -15,9 +17,14 @@ bool cancelled(const GError* error) {
 
 WatcherRegistration::WatcherRegistration(GDBusConnection* connection, std::string item_bus_name,
                                          HostReport on_host_report)
-    : item_bus_name_(std::move(item_bus_name)),
+    : connection_(retain(connection)),
+      item_bus_name_(std::move(item_bus_name)),
       on_host_report_(std::move(on_host_report)),
-      cancellable_(g_cancellable_new()) {
+      watcher_calls_(g_cancellable_new()) {
+  // A host that registers or unregisters with a running watcher changes its answer.
+  signal_id_ = g_dbus_connection_signal_subscribe(connection, watcher_name, watcher_name, nullptr,
+                                                  watcher_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                  on_watcher_signal, this, nullptr);
   // "appeared" fires at once when a watcher is already there, and again for each new one;
   // "vanished" fires at once when there is none.
   watch_id_ =
@@ -27,28 +34,44 @@ WatcherRegistration::WatcherRegistration(GDBusConnection* connection, std::strin
 
 WatcherRegistration::~WatcherRegistration() {
   g_bus_unwatch_name(watch_id_);
-  g_cancellable_cancel(cancellable_.get());
+  g_dbus_connection_signal_unsubscribe(connection_.get(), signal_id_);
+  g_cancellable_cancel(watcher_calls_.get());
 }
 
 void WatcherRegistration::report(bool host_seen) {
-  if (!on_host_report_) return;
-  auto once = std::move(on_host_report_);
-  on_host_report_ = nullptr;
-  once(host_seen);
+  if (on_host_report_) on_host_report_(host_seen);
+}
+
+void WatcherRegistration::forget_watcher() {
+  g_cancellable_cancel(watcher_calls_.get());
+  watcher_calls_ = adopt(g_cancellable_new());
+  watcher_owner_.clear();
 }
 
 void WatcherRegistration::on_watcher_appeared(GDBusConnection* connection, const gchar*,
                                               const gchar* owner, gpointer self) {
   auto* registration = static_cast<WatcherRegistration*>(self);
+  registration->forget_watcher();
   registration->watcher_owner_ = owner;
   g_dbus_connection_call(
       connection, owner, watcher_path, watcher_name, "RegisterStatusNotifierItem",
       g_variant_new("(s)", registration->item_bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-      -1, registration->cancellable_.get(), on_registered, registration);
+      -1, registration->watcher_calls_.get(), on_registered, registration);
 }
 
 void WatcherRegistration::on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) {
-  static_cast<WatcherRegistration*>(self)->report(false);
+  auto* registration = static_cast<WatcherRegistration*>(self);
+  registration->forget_watcher();
+  registration->report(false);
+}
+
+void WatcherRegistration::on_watcher_signal(GDBusConnection*, const gchar*, const gchar*,
+                                            const gchar*, const gchar* signal, GVariant*,
+                                            gpointer self) {
+  const std::string_view name = signal;
+  if (name != "StatusNotifierHostRegistered" && name != "StatusNotifierHostUnregistered") return;
+  // Asked rather than taken from the signal: another host may still be registered.
+  static_cast<WatcherRegistration*>(self)->ask_for_host();
 }
 
 void WatcherRegistration::on_registered(GObject* connection, GAsyncResult* result, gpointer self) {
@@ -59,13 +82,17 @@ void WatcherRegistration::on_registered(GObject* connection, GAsyncResult* resul
   const GVariantPtr owned_reply(reply);
   const GErrorPtr owned_error(error);
   if (cancelled(error)) return;
-  auto* registration = static_cast<WatcherRegistration*>(self);
-  if (!registration->on_host_report_) return;
-  g_dbus_connection_call(G_DBUS_CONNECTION(connection), registration->watcher_owner_.c_str(),
-                         watcher_path, "org.freedesktop.DBus.Properties", "Get",
+  static_cast<WatcherRegistration*>(self)->ask_for_host();
+}
+
+void WatcherRegistration::ask_for_host() {
+  // Before the watcher's name is seen, its appearance asks once the item is registered.
+  if (watcher_owner_.empty() || !on_host_report_) return;
+  g_dbus_connection_call(connection_.get(), watcher_owner_.c_str(), watcher_path,
+                         "org.freedesktop.DBus.Properties", "Get",
                          g_variant_new("(ss)", watcher_name, "IsStatusNotifierHostRegistered"),
-                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
-                         registration->cancellable_.get(), on_host_property, registration);
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, watcher_calls_.get(),
+                         on_host_property, this);
 }
 
 void WatcherRegistration::on_host_property(GObject* connection, GAsyncResult* result,

@@ -1,6 +1,6 @@
 // Keeps a StatusNotifierItem registered with the tray host: registers with
 // org.kde.StatusNotifierWatcher whenever that name appears, so a host that starts
-// after the item, or restarts, still gets it.
+// after the item, or restarts, still gets it. Follows whether a host shows the item.
 #pragma once
 
 #include <functional>
@@ -14,8 +14,9 @@ namespace quillora::shell::gtk {
 
 class WatcherRegistration {
  public:
-  // Told once, soon after start, whether a tray host will show the item: false when
-  // no watcher is running or the watcher says no host is registered with it.
+  // Told whether a tray host will show the item: at start and whenever that may have
+  // changed, repeats included. False when no watcher is running or the watcher says no
+  // host is registered with it; true when it cannot say.
   using HostReport = std::function<void(bool host_seen)>;
 
   WatcherRegistration(GDBusConnection* connection, std::string item_bus_name,
@@ -28,15 +29,24 @@ class WatcherRegistration {
   static void on_watcher_appeared(GDBusConnection* connection, const gchar* name,
                                   const gchar* owner, gpointer self);
   static void on_watcher_vanished(GDBusConnection* connection, const gchar* name, gpointer self);
+  static void on_watcher_signal(GDBusConnection* connection, const gchar* sender, const gchar* path,
+                                const gchar* interface, const gchar* signal, GVariant* parameters,
+                                gpointer self);
   static void on_registered(GObject* connection, GAsyncResult* result, gpointer self);
   static void on_host_property(GObject* connection, GAsyncResult* result, gpointer self);
+  void forget_watcher();
+  void ask_for_host();
   void report(bool host_seen);
 
+  GObjectPtr<GDBusConnection> connection_;
   std::string item_bus_name_;
   std::string watcher_owner_;
   HostReport on_host_report_;
-  GObjectPtr<GCancellable> cancellable_;
+  // Cancels the calls to the current watcher when it goes, so that a late answer of one
+  // that is gone is not taken for news of the next.
+  GObjectPtr<GCancellable> watcher_calls_;
   guint watch_id_ = 0;
+  guint signal_id_ = 0;
 };
 
 }  // namespace quillora::shell::gtk

@@ -1,0 +1,61 @@
+#include "shell/gtk/sni/host_wait.h"
+
+#include <algorithm>
+
+namespace quillora::shell::gtk {
+namespace {
+
+guint timeout_ms(std::chrono::milliseconds grace) {
+  return static_cast<guint>(
+      std::clamp<std::chrono::milliseconds::rep>(grace.count(), 0, G_MAXUINT));
+}
+
+}  // namespace
+
+HostWait::HostWait(std::chrono::milliseconds grace, std::function<void()> on_unseen)
+    : grace_ms_(timeout_ms(grace)), on_unseen_(std::move(on_unseen)) {
+  start_timer();
+}
+
+HostWait::~HostWait() {
+  stop_timer();
+}
+
+void HostWait::observe(bool host_seen) {
+  apply(step(presence_, host_seen ? HostEvent::seen : HostEvent::lost));
+}
+
+void HostWait::apply(HostAction action) {
+  switch (action) {
+    case HostAction::none:
+      return;
+    case HostAction::start_grace:
+      start_timer();
+      return;
+    case HostAction::cancel_grace:
+      stop_timer();
+      return;
+    case HostAction::report:
+      if (on_unseen_) on_unseen_();
+      return;
+  }
+}
+
+void HostWait::start_timer() {
+  stop_timer();
+  timer_ = g_timeout_add(grace_ms_, on_grace_over, this);
+}
+
+void HostWait::stop_timer() {
+  if (timer_ != 0) g_source_remove(timer_);
+  timer_ = 0;
+}
+
+gboolean HostWait::on_grace_over(gpointer self) {
+  auto* wait = static_cast<HostWait*>(self);
+  wait->timer_ = 0;
+  wait->apply(step(wait->presence_, HostEvent::grace_over));
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace quillora::shell::gtk
