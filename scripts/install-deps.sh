@@ -27,6 +27,8 @@ packages=(
   icoutils icnsutils
   # a real tray host (StatusNotifierItem) for the tray tests
   xfce4-panel xfconf
+  # window managers that prevent focus stealing, for the activation tests
+  xfwm4 mutter
   # a Wayland compositor with the layer shell, its screenshots, and swaybar's tray
   sway grim
   # the Debian package and its checks

@@ -3,6 +3,7 @@
 // ({"title": ...}, {"tooltip": ...}, {"menu": [...]}, {"second_item": OPTIONS},
 // {"quit": true}); events go to stdout as JSON lines: ready, done (with ok/error)
 // after each command, activated.
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -76,7 +77,7 @@ void run_command(Host& host, const json& command) {
     status = host.item->set_menu(menu_from(command["menu"]));
   } else if (command.contains("second_item")) {
     auto second = StatusNotifierItem::create(options_from(command["second_item"]), "Quillora",
-                                             [](const std::string&) {});
+                                             [](const std::string&, std::uint32_t) {});
     if (!second) status = std::unexpected(second.error());
   } else if (command.contains("quit")) {
     host.item.reset();
@@ -107,10 +108,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   Host host;
-  auto item = StatusNotifierItem::create(options_from(json::parse(argv[1])), "Quillora",
-                                         [](const std::string& id) {
-                                           say({{"event", "activated"}, {"id", id}});
-                                         });
+  auto item =
+      StatusNotifierItem::create(options_from(json::parse(argv[1])), "Quillora",
+                                 [](const std::string& id, std::uint32_t time) {
+                                   say({{"event", "activated"}, {"id", id}, {"time", time}});
+                                 });
   if (!item) {
     say({{"event", "error"}, {"message", item.error().message}});
     return 1;

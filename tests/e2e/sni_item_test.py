@@ -420,13 +420,16 @@ class TrayItemTest(unittest.TestCase):
 
     # Activations
 
-    def test_a_click_reaches_the_handler_with_the_item_id(self):
+    def test_a_click_reaches_the_handler_with_the_item_id_and_the_clicks_time(self):
         host, client, ready = self.start_item()
-        for label, id in (("snake__case review", "area:1"), ("Quit Quillora", "quit"),
-                          ("Deep work", "area:0")):
-            client.click(client.id_of_label(label))
+        # The time a host sends with a click is the user's, passed on for windows the click
+        # brings forward; a host that sends none sends 0.
+        for label, id, time in (("snake__case review", "area:1", 4000000000),
+                                ("Quit Quillora", "quit", 0), ("Deep work", "area:0", 1234)):
+            client.click(client.id_of_label(label), time)
             pump_until(lambda: id in host.activations(), what=f"activation of {id}")
-        self.assertEqual(host.activations(), ["area:1", "quit", "area:0"])
+        self.assertEqual(host.activations(with_time=True),
+                         [("area:1", 4000000000), ("quit", 0), ("area:0", 1234)])
 
     def test_clicks_on_disabled_items_and_separators_are_ignored(self):
         host, client, ready = self.start_item()

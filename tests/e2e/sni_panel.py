@@ -38,7 +38,22 @@ PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
   </property>
 </channel>
 """
+# Xfce's window manager with focus-stealing prevention on, as a user may set it.
+XFWM4_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="prevent_focus_stealing" type="bool" value="true"/>
+    <property name="use_compositing" type="bool" value="false"/>
+  </property>
+</channel>
+"""
 XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
+# Window managers a test may run: Xfce's (its focus-stealing prevention
+# set on by XFWM4_CONFIG) and GNOME's mutter on X11, which always prevents it.
+WINDOW_MANAGERS = {
+    "xfwm4": ["xfwm4", "--replace"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+}
 
 
 def gdbus(*arguments):
@@ -57,22 +72,51 @@ def registered_items():
                  "RegisteredStatusNotifierItems")
 
 
+def window_manager_name():
+    """The name the running window manager gives itself, or None."""
+    check = subprocess.run(["xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"],
+                           capture_output=True, text=True).stdout
+    if "window id #" not in check:
+        return None
+    window = check.split("#")[-1].strip()
+    name = subprocess.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"],
+                          capture_output=True, text=True).stdout
+    return name.partition("=")[2].strip().strip('"') or None
+
+
+def supported_hints():
+    return subprocess.run(["xprop", "-root", "-notype", "_NET_SUPPORTED"],
+                          capture_output=True, text=True).stdout
+
+
 class XfcePanel:
     """One panel along the top edge holding only the Status Tray, so it starts
-    without asking for a first-run layout. Stopped by PID."""
+    without asking for a first-run layout. With `window_manager` (a key of WINDOW_MANAGERS),
+    that window manager is started first, in a session that has none (desktop-session
+    --no-wm: mutter replacing openbox races openbox's clean-up of the root window's hints).
+    Stopped by PID."""
 
-    def __init__(self):
+    def __init__(self, window_manager=None):
         self.config = tempfile.mkdtemp(prefix="quillora-panel-")
         channel_dir = os.path.join(self.config, "xfce4", "xfconf", "xfce-perchannel-xml")
         os.makedirs(channel_dir)
         with open(os.path.join(channel_dir, "xfce4-panel.xml"), "w", encoding="utf-8") as file:
             file.write(PANEL_CONFIG)
+        with open(os.path.join(channel_dir, "xfwm4.xml"), "w", encoding="utf-8") as file:
+            file.write(XFWM4_CONFIG)
         env = dict(os.environ, XDG_CONFIG_HOME=self.config)
         self.log_path = os.path.join(self.config, "panel.log")
         log = open(self.log_path, "w", encoding="utf-8")
         # xfconfd is started here, not by bus activation, so that it reads this config.
         self.processes = [subprocess.Popen([XFCONFD], env=env, stdout=log, stderr=log)]
         wait_for(lambda: name_has_owner("org.xfce.Xfconf"), 10, "xfconfd")
+        if window_manager:
+            command = WINDOW_MANAGERS[window_manager]
+            self.processes.append(subprocess.Popen(command, env=env, stdout=log, stderr=log))
+            wait_for(lambda: window_manager_name() is not None, 60,
+                     f"{window_manager} managing the screen")
+            wait_for(lambda: "_NET_ACTIVE_WINDOW" in supported_hints(), 60,
+                     f"{window_manager}'s supported hints")
         self.processes.append(subprocess.Popen(["xfce4-panel", "--disable-wm-check"], env=env,
                                                stdout=log, stderr=log))
         log.close()

@@ -183,10 +183,11 @@ class ItemClient:
         """The menu's entries as (dbusmenu id, properties) pairs, top to bottom."""
         return self.layout_tree()[3]
 
-    def click(self, dbusmenu_id):
+    def click(self, dbusmenu_id, time=0):
+        """Clicks an entry as a host does, with the time of the user's click (0: none)."""
         self._call(
             self.menu_path(), MENU_INTERFACE, "Event",
-            GLib.Variant("(isvu)", (dbusmenu_id, "clicked", GLib.Variant("s", ""), 0)), "()",
+            GLib.Variant("(isvu)", (dbusmenu_id, "clicked", GLib.Variant("s", ""), time)), "()",
         )
 
     def id_of_label(self, label):
@@ -288,9 +289,11 @@ class SniHost:
 
         return pump_until(found, timeout, f"the host's {event!r} event")
 
-    def activations(self):
+    def activations(self, with_time=False):
+        """The ids of the entries activated, in order; with the time of each click too."""
         self._drain()
-        return [event["id"] for event in self.events if event["event"] == "activated"]
+        return [(event["id"], event["time"]) if with_time else event["id"]
+                for event in self.events if event["event"] == "activated"]
 
     def send(self, **command):
         self.process.stdin.write(json.dumps(command) + "\n")

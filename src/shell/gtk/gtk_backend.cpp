@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -30,6 +31,7 @@
 #include "shell/gtk/software_rendering.h"
 #include "shell/gtk/spelling.h"
 #include "shell/gtk/system_opener.h"
+#include "shell/gtk/user_action.h"
 #include "shell/gtk/web_notifications.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
@@ -99,7 +101,10 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     add_launcher_actions();
     notifications_ = std::make_unique<WebNotifications>(
         G_APPLICATION(application_.get()), config_.identity.identifier,
-        [this](std::string_view label) { bring_forward(label); });
+        // A click on a notification carries no time of its own: it has just happened.
+        [this](std::string_view label) {
+          if (DesktopWindow* window = find(label)) bring_forward_for_user(window->window(), 0);
+        });
     permission_refusals_ = std::make_unique<PermissionRefusals>(config_.identity.package_name);
     downloads_ =
         std::make_unique<Downloads>(G_APPLICATION(application_.get()), config_.identity.identifier,
@@ -137,7 +142,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   }
 
   Status show(std::string_view label) override {
-    return on_window(label, [](DesktopWindow& w) { gtk_widget_show(GTK_WIDGET(w.window())); });
+    return on_window(label, [this](DesktopWindow& w) {
+      if (user_action_)
+        bring_forward_for_user(w.window(), *user_action_);
+      else
+        gtk_widget_show(GTK_WIDGET(w.window()));
+    });
   }
   Status hide(std::string_view label) override {
     return on_window(label, [](DesktopWindow& w) { gtk_widget_hide(GTK_WIDGET(w.window())); });
@@ -146,7 +156,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     return on_window(label, [](DesktopWindow& w) { gtk_window_deiconify(w.window()); });
   }
   Status activate(std::string_view label) override {
-    return on_window(label, [](DesktopWindow& w) { gtk_window_present(w.window()); });
+    return on_window(label, [this](DesktopWindow& w) {
+      if (user_action_)
+        gtk_window_present_with_time(w.window(), user_action_time(w.window(), *user_action_));
+      else
+        gtk_window_present(w.window());
+    });
   }
   Result<std::string> window_title(std::string_view label) override {
     return main_.call([&]() -> Result<std::string> {
@@ -270,7 +285,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       if (trays_.contains(options.id)) return fail("tray `" + options.id + "` exists already");
       auto item = StatusNotifierItem::create(
           options, config_.identity.product_name,
-          [this](const std::string& id) { deliver_menu_event(id); },
+          [this](const std::string& id, std::uint32_t time) { deliver_tray_click(id, time); },
           [this](bool host_seen) { tray_host_wait_->observe(host_seen); });
       if (!item) return std::unexpected(item.error());
       // The item reports nothing before a later main-loop pass, by when this is made. One
@@ -532,8 +547,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     return {};
   }
 
-  // A second start, or a click on a window's notification: the window comes back,
-  // unminimised, and forward.
+  // A second start: the window comes back, unminimised, and forward. GTK asks with the
+  // time (X11) or token (Wayland) of the launcher's startup notification, which the second
+  // start passed on with its activation.
   void bring_forward(std::string_view label) {
     if (DesktopWindow* window = find(label)) {
       gtk_widget_show(GTK_WIDGET(window->window()));
@@ -634,6 +650,15 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     if (hooks_.on_menu_event && self_) hooks_.on_menu_event(*self_, MenuEvent{id});
   }
 
+  // An entry the user chose in the tray menu: the windows it shows or activates come
+  // forward with the time of that click, so a window manager that prevents focus stealing
+  // lets them.
+  void deliver_tray_click(const std::string& id, std::uint32_t time) {
+    const auto outer = std::exchange(user_action_, time);
+    deliver_menu_event(id);
+    user_action_ = outer;
+  }
+
   std::shared_ptr<PageReply> keep_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
     // Whoever drops the last copy, WebKit is only ever touched on the main thread.
     MainThread main = main_;
@@ -682,6 +707,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::unique_ptr<HostWait> tray_host_wait_;             // outlives the trays, which report to it
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
   std::map<std::string, std::vector<MenuKey>, std::less<>> menu_keys_;  // by tray
+  // While a user's action in the tray is delivered: its time (0: it carried none).
+  std::optional<std::uint32_t> user_action_;
   bool software_only_ = false;
   std::optional<GlKeptOutOfThisProcess> gl_kept_out_;
   std::optional<PrivateFiles> private_files_;

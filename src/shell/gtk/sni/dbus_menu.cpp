@@ -182,12 +182,12 @@ void DbusMenu::detach_items() {
   }
 }
 
-void DbusMenu::on_item_activated(DbusmenuMenuitem* item, guint, gpointer self) {
+void DbusMenu::on_item_activated(DbusmenuMenuitem* item, guint timestamp, gpointer self) {
   auto* menu = static_cast<DbusMenu*>(self);
   const auto entry = menu->entries_.find(dbusmenu_menuitem_get_id(item));
   // Hosts do not send clicks on disabled entries, but any D-Bus client can.
   if (entry == menu->entries_.end() || !entry->second.enabled) return;
-  menu->pending_activations_.push_back(entry->second.id);
+  menu->pending_activations_.emplace_back(entry->second.id, timestamp);
   // The handler usually replaces this very menu; doing that from inside the item's own
   // signal emission would free the item under dbusmenu's feet, so deliver from idle.
   if (menu->delivery_source_ == 0) {
@@ -201,9 +201,9 @@ gboolean DbusMenu::deliver_activations(gpointer self) {
   menu->delivery_source_ = 0;
   // Local copies: the handler may end the tray item, and this menu with it.
   const ActivateHandler on_activate = menu->on_activate_;
-  const std::vector<std::string> ids = std::exchange(menu->pending_activations_, {});
-  for (const std::string& id : ids)
-    on_activate(id);
+  const auto activations = std::exchange(menu->pending_activations_, {});
+  for (const auto& [id, time] : activations)
+    on_activate(id, time);
   return G_SOURCE_REMOVE;
 }
 

@@ -2,10 +2,12 @@
 // (com.canonical.dbusmenu). Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <libdbusmenu-glib/menuitem.h>
@@ -19,7 +21,9 @@ namespace quillora::shell::gtk {
 
 class DbusMenu {
  public:
-  using ActivateHandler = std::function<void(const std::string& id)>;
+  // The entry's id and the time of the host's event (the user's click or key press on the
+  // entry), 0 when the host sent none.
+  using ActivateHandler = std::function<void(const std::string& id, std::uint32_t time)>;
 
   // Exports an empty menu at `object_path` on the shared session connection.
   DbusMenu(std::string object_path, ActivateHandler on_activate);
@@ -60,7 +64,7 @@ class DbusMenu {
   std::vector<int> separator_numeric_ids_;
   int next_numeric_id_ = 1;
   std::map<int, Entry> entries_;  // the shown menu, by dbusmenu id
-  std::vector<std::string> pending_activations_;
+  std::vector<std::pair<std::string, std::uint32_t>> pending_activations_;  // id, time
   guint delivery_source_ = 0;
 };
 

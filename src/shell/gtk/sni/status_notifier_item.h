@@ -3,6 +3,7 @@
 // exports, registration and menu events to happen.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,8 +15,9 @@ namespace quillora::shell::gtk {
 
 class StatusNotifierItem {
  public:
-  // Receives the string id of an activated, enabled menu item.
-  using ActivateHandler = std::function<void(const std::string& id)>;
+  // Receives the string id of an activated, enabled menu item and the time of the host's
+  // event (0 when it sent none).
+  using ActivateHandler = std::function<void(const std::string& id, std::uint32_t time)>;
 
   // Exports the item as org.kde.StatusNotifierItem-<pid>-<n> at /StatusNotifierItem
   // and registers it with every org.kde.StatusNotifierWatcher that appears. The object
