@@ -5,8 +5,7 @@
 namespace quillora::shell::gtk {
 
 BrowserKey browser_key(guint keyval, GdkModifierType state) {
-  constexpr auto counted = GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
-  const auto modifiers = state & counted;
+  const auto modifiers = counted_modifiers(state);
   const bool control = modifiers == GDK_CONTROL_MASK;
   const bool control_shift = modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
   const bool shift = modifiers == GDK_SHIFT_MASK;

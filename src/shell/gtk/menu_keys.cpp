@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "shell/gtk/browser_keys.h"
 #include "shell/tray_format.h"
 
 namespace quillora::shell::gtk {
@@ -28,8 +29,7 @@ std::vector<MenuKey> menu_keys(const Menu& menu) {
 
 std::optional<std::string> menu_entry_for_key(const std::vector<MenuKey>& keys, guint keyval,
                                               GdkModifierType state) {
-  constexpr auto counted = GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
-  const auto modifiers = GdkModifierType(state & counted);
+  const auto modifiers = counted_modifiers(state);
   const guint lower = gdk_keyval_to_lower(keyval);
   for (const auto& key : keys) {
     if (key.keyval == lower && key.modifiers == modifiers) return key.id;
