@@ -15,7 +15,8 @@ import time
 import unittest
 
 from app_harness import (MAIN_TITLE, AppTestCase, active_window, click,
-                         close_with_window_manager, focus_record, is_mapped, wait_for)
+                         close_with_window_manager, focus_record, is_mapped, press, wait_for,
+                         windows_named)
 from sni_panel import XfcePanel
 
 PAGE = "/today"
@@ -32,16 +33,6 @@ window.connect("destroy", Gtk.main_quit)
 window.show_all()
 Gtk.main()
 """
-
-
-def press(*keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=20)
-
-
-def windows_named(name):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
-                            capture_output=True, text=True)
-    return [int(line) for line in result.stdout.split()]
 
 
 class ComingForward(AppTestCase):

@@ -419,6 +419,18 @@ def close_with_window_manager(window):
     subprocess.run(["wmctrl", "-i", "-c", str(window)], check=True, timeout=10)
 
 
+def press(*keys):
+    """Real key presses through the X server, to whatever has the keyboard."""
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=20)
+
+
+def windows_named(name):
+    """The shown windows whose title is exactly `name`."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                            capture_output=True, text=True)
+    return [int(line) for line in result.stdout.split()]
+
+
 def click(window, box=None):
     """A real left click in the middle of the window, or of `box` (left, top, right,
     bottom) within it."""

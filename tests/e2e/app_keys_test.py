@@ -9,26 +9,16 @@ import time
 import unittest
 
 from app_harness import (BASE, MAIN_TITLE, START_TIMEOUT, AppTestCase, click, focus_record,
-                         is_mapped, wait_for)
+                         is_mapped, press, wait_for, windows_named)
 
 PAGE = "/today"
 LATER = "/later"  # another page of the web app
 SETTLE = 1.5  # long enough for a reload or a navigation a key would have started
 
 
-def press(*keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=20)
-
-
 def press_button(window, button):
     subprocess.run(["xdotool", "mousemove", "--window", str(window), "400", "300",
                     "click", str(button)], check=True, timeout=20)
-
-
-def windows_named(name):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
-                            capture_output=True, text=True)
-    return [int(line) for line in result.stdout.split()]
 
 
 class BrowserKeys(AppTestCase, unittest.TestCase):
