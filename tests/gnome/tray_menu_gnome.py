@@ -222,10 +222,12 @@ class Session:
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
         width, height = SCREEN
-        # GLX for mutter's compositor (Mesa's software renderer).
+        # GLX for mutter's compositor (Mesa's software renderer). -noreset: a server that
+        # resets when its last client leaves refuses whoever connects during the reset.
         with open(os.path.join(self.workdir, "xvfb.log"), "w", encoding="utf-8") as xvfb_log:
             subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                              f"{width}x{height}x24", "+extension", "GLX", "-nolisten", "tcp"],
+                              f"{width}x{height}x24", "+extension", "GLX", "-nolisten", "tcp",
+                              "-noreset"],
                              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=xvfb_log)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
