@@ -1,12 +1,11 @@
 """The command bridge: what pages may call, decided by where the page comes from."""
 
 import json
-import subprocess
 import time
 import unittest
 
-from app_harness import (BASE, MAIN_TITLE, SETUP_TITLE, SEVEN_COMMANDS, AppTestCase, bridge_page,
-                         click, focus_record, is_mapped, wait_for)
+from app_harness import (BASE, MAIN_TITLE, SETUP_TITLE, SEVEN_COMMANDS, AppTestCase, activate,
+                         bridge_page, click, focus_record, is_mapped, wait_for)
 
 REFUSED = "not allowed: the calling page has no permission for it"
 
@@ -85,8 +84,7 @@ class LocalPage(AppTestCase, unittest.TestCase):
         # A remote page never gets into `setup`: the link the user clicks goes to the opener,
         # unrequested, and the local page stays.
         wait_for(lambda: is_mapped(self.setup_window), what="setup on screen (no areas)")
-        subprocess.run(["xdotool", "windowactivate", "--sync", str(self.setup_window)],
-                       check=False, capture_output=True, timeout=20)
+        activate(self.setup_window)
         self.web.run("setup", [{"arm": {"link": f"{BASE}/remote-in-setup"}}])
         click(self.setup_window)
         opened = wait_for(lambda: self.app.opened(), what="the link at the opener")

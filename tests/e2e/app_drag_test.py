@@ -8,8 +8,8 @@ import subprocess
 import time
 import unittest
 
-from app_harness import (BASE, MAIN_TITLE, SETUP_TITLE, START_TIMEOUT, AppTestCase, bridge_page,
-                         focus_record, is_mapped, move, wait_for)
+from app_harness import (BASE, MAIN_TITLE, SETUP_TITLE, START_TIMEOUT, AppTestCase,
+                         activate, bridge_page, focus_record, is_mapped, move, wait_for)
 from pages_app_test import FOCUSED_FIELD_BORDER, screenshot
 
 DRAG = (120, 80)
@@ -92,7 +92,7 @@ class SetupDragStrip(DragTestCase, unittest.TestCase):
         self.app = self.start_app()  # no focus file: setup shows
         self.setup = self.app.window(SETUP_TITLE)
         wait_for(lambda: is_mapped(self.setup), START_TIMEOUT, "the setup window on screen")
-        xdotool("windowactivate", "--sync", str(self.setup))
+        activate(self.setup)
         # The first row's field, focused once the page has built its rows: the header
         # strip lies above the list of rows.
         self.field = wait_for(lambda: bounds(self.setup, FOCUSED_FIELD_BORDER), START_TIMEOUT,

@@ -411,6 +411,13 @@ def active_window():
     return int(result.stdout) if result.stdout.strip().isdigit() else None
 
 
+def activate(window):
+    """Gives the window the keyboard as a taskbar does: one activation request marked as a
+    pager's, which the window manager grants whatever the window's user time says."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], check=True, timeout=20,
+                   capture_output=True)
+
+
 def close_with_window_manager(window):
     """Asks the window manager to close the window as its close button does: wmctrl sends
     _NET_CLOSE_WINDOW, which openbox answers with WM_DELETE_WINDOW to that window. No key

@@ -1,10 +1,9 @@
 """The overlay's native settings as the window manager sees them (EWMH
 _NET_WM_STATE), shown through the tray menu as a user would."""
 
-import subprocess
 import unittest
 
-from app_harness import (FOCUS_TITLE, MAIN_TITLE, AppTestCase, bridge_page,
+from app_harness import (FOCUS_TITLE, MAIN_TITLE, AppTestCase, activate, bridge_page,
                          close_with_window_manager, focus_record, is_mapped, load_setup_page,
                          move, net_wm_state, on_all_desktops, wait_for)
 from sni_support import item_of_process
@@ -79,11 +78,6 @@ class Overlay(AppTestCase, unittest.TestCase):
         overlay = self.click_overlay_entry(app)
         wait_for(lambda: ordinary(overlay),
                  what=f"on-top states gone as it is shown, have {net_wm_state(overlay)}")
-
-
-def activate(window):
-    subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], check=True, timeout=20,
-                   capture_output=True)
 
 
 if __name__ == "__main__":

@@ -5,16 +5,15 @@ pixels), and the zoom is there again after a restart."""
 import subprocess
 import unittest
 
-from app_harness import MAIN_TITLE, AppTestCase, focus_record, wait_for
+from app_harness import MAIN_TITLE, AppTestCase, activate, focus_record, press, wait_for
 
 PAGE = "/today"
 WIDTH = 1280  # main's page area at 100 %
 
 
-def press(window, keys):
-    subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], check=True, timeout=20,
-                   capture_output=True)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True, timeout=20)
+def press_in(window, keys):
+    activate(window)
+    press(keys)
 
 
 class Zoom(AppTestCase, unittest.TestCase):
@@ -36,7 +35,7 @@ class Zoom(AppTestCase, unittest.TestCase):
                             ("ctrl+minus", 0.9), ("ctrl+minus", 0.8), ("ctrl+0", 1.0),
                             ("ctrl+plus", 1.1), ("ctrl+plus", 1.25)]:
             with self.subTest(keys=keys, level=level):
-                press(main, keys)
+                press_in(main, keys)
                 self.zooms_to(level)
 
         app.stop()

@@ -12,7 +12,7 @@ import time
 import unittest
 
 from app_harness import (BASE, MAIN_TITLE, SETUP_TITLE, START_TIMEOUT, AppTestCase,
-                         focus_record, is_mapped, wait_for)
+                         activate, focus_record, is_mapped, wait_for)
 from sni_support import ItemClient, StandInWatcher, pump_for, pump_until, session_connection
 
 # The accent border of the focused field in the light scheme: it shows once the page has
@@ -25,14 +25,6 @@ PRIMARY_BUTTON = bytes.fromhex("1E1D1A")
 
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, capture_output=True, timeout=30)
-
-
-def activated(window):
-    """Asks the window manager to activate the window; under load it can refuse a window it
-    has only just mapped, so callers ask again until it takes."""
-    result = subprocess.run(["xdotool", "windowactivate", "--sync", str(window)],
-                            capture_output=True, timeout=30)
-    return result.returncode == 0
 
 
 def screenshot(window):
@@ -97,7 +89,7 @@ class SetupThroughTheApp(AppTestCase, unittest.TestCase):
         self.addCleanup(self.tray.close)
         self.setup = self.app.window(SETUP_TITLE)
         pump_until(lambda: is_mapped(self.setup), START_TIMEOUT, "the setup window on screen")
-        pump_until(lambda: activated(self.setup), START_TIMEOUT, "the setup window activated")
+        activate(self.setup)
         pump_until(lambda: shows_focused_field(self.setup), START_TIMEOUT,
                    "the setup page's rows with the focus in the first")
 
