@@ -20,6 +20,8 @@ packages=(
   # test and headless-session tools
   xvfb xauth openbox xdotool wmctrl x11-utils dbus dbus-x11 imagemagick iproute2
   python3 python3-gi gir1.2-gtk-3.0 gir1.2-webkit2-4.1 libglib2.0-bin
+  # what a screen reader reads of the app's widgets (the find bar's match count)
+  at-spi2-core gir1.2-atspi-2.0
   # which thread of the app writes its files (the saving tests)
   strace
   # a dictionary for spell checking in the text fields

@@ -8,6 +8,7 @@ import subprocess
 import time
 import unittest
 
+import accessibility
 from app_harness import (BASE, MAIN_TITLE, START_TIMEOUT, AppTestCase, click, focus_record,
                          is_mapped, press, wait_for, windows_named)
 
@@ -16,15 +17,21 @@ LATER = "/later"  # another page of the web app
 SETTLE = 1.5  # long enough for a reload or a navigation a key would have started
 
 
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "50", text], check=True, timeout=20)
+
+
 def press_button(window, button):
     subprocess.run(["xdotool", "mousemove", "--window", str(window), "400", "300",
                     "click", str(button)], check=True, timeout=20)
 
 
-class BrowserKeys(AppTestCase, unittest.TestCase):
+class KeysWindow(AppTestCase):
+    app_env = {}
+
     def setUp(self):
         super().setUp()
-        self.app = self.start_app(record=focus_record(["Write", "Read"]))
+        self.app = self.start_app(record=focus_record(["Write", "Read"]), env=self.app_env)
         self.web.wait_loaded(PAGE)
         self.main = self.app.window(MAIN_TITLE)
         wait_for(lambda: is_mapped(self.main), what="main on screen")
@@ -45,6 +52,8 @@ class BrowserKeys(AppTestCase, unittest.TestCase):
     def loads(self, page=PAGE):
         return len(self.web.reports_of(page, "loaded"))
 
+
+class BrowserKeys(KeysWindow, unittest.TestCase):
     def test_reload_back_and_forward_by_key_and_button(self):
         self.give_page_the_keyboard()
         for number, keys in enumerate(["F5", "ctrl+r", "shift+F5", "ctrl+shift+r"], start=2):
@@ -88,33 +97,6 @@ class BrowserKeys(AppTestCase, unittest.TestCase):
         self.assertEqual(self.app.process.wait(timeout=START_TIMEOUT), 0)
         self.assertEqual(self.app.focus_file(), before, "nothing lost")
 
-    def test_find_in_page_steps_through_matches_and_escape_gives_the_keyboard_back(self):
-        text = "plum apple pear apple fig apple"
-        self.web.run(PAGE, [{"text": text}])
-        self.give_page_the_keyboard()
-        press("ctrl+f")
-        subprocess.run(["xdotool", "type", "--delay", "50", "apple"], check=True, timeout=20)
-        first = wait_for(lambda: self.selected()["selected"].lower() == "apple" and
-                         self.selected(), what="the first match selected")
-        starts = [i for i in range(len(text)) if text.startswith("apple", i)]
-        self.assertEqual(first["at"], starts[0])
-        for keys, expected in [("Return", starts[1]), ("Return", starts[2]),
-                               ("Return", starts[0]), ("shift+Return", starts[2]),
-                               ("F3", starts[0])]:
-            with self.subTest(keys=keys):
-                press(keys)
-                wait_for(lambda: self.selected()["at"] == expected,
-                         what=f"the match at {expected} after {keys}")
-
-        keys_before = len(self.web.reports_of(PAGE, "key"))
-        press("Escape")
-        press("x")
-        wait_for(lambda: "x" in [k["key"] for k in self.web.reports_of(PAGE, "key")[keys_before:]],
-                 what="the page with the keyboard again after Escape")
-
-    def selected(self):
-        return self.web.run(PAGE, [{"selection": True}])[0]
-
     def test_print_and_the_context_menu(self):
         self.give_page_the_keyboard()
         press("ctrl+p")
@@ -133,6 +115,69 @@ class BrowserKeys(AppTestCase, unittest.TestCase):
         wait_for(lambda: windows_named("Print"), what="the print dialog from the context menu")
         press("Escape")
         wait_for(lambda: not windows_named("Print"), what="the print dialog cancelled again")
+
+
+class FindInPage(KeysWindow, unittest.TestCase):
+    # The bar's widgets are read as a screen reader reads them.
+    app_env = {"NO_AT_BRIDGE": "0"}
+
+    def test_find_in_page_steps_through_matches_and_escape_gives_the_keyboard_back(self):
+        text = "plum apple pear apple fig apple"
+        self.web.run(PAGE, [{"text": text}])
+        self.give_page_the_keyboard()
+        press("ctrl+f")
+        type_text("apple")
+        wait_for(lambda: self.match_count() == "3 matches", what="the bar's count of 3 matches")
+        first = wait_for(lambda: self.selected()["selected"].lower() == "apple" and
+                         self.selected(), what="the first match selected")
+        starts = [i for i in range(len(text)) if text.startswith("apple", i)]
+        self.assertEqual(first["at"], starts[0])
+        for keys, expected in [("Return", starts[1]), ("Return", starts[2]),
+                               ("Return", starts[0]), ("shift+Return", starts[2]),
+                               ("F3", starts[0])]:
+            with self.subTest(keys=keys):
+                press(keys)
+                wait_for(lambda: self.selected()["at"] == expected,
+                         what=f"the match at {expected} after {keys}")
+
+        for word, count in [("pear", "1 match"), ("kiwi", "No matches"), ("APPLE", "3 matches")]:
+            with self.subTest(word=word):
+                press("ctrl+a")
+                type_text(word)
+                wait_for(lambda: self.match_count() == count, what=f"{count} for {word}")
+
+        keys_before = len(self.web.reports_of(PAGE, "key"))
+        press("Escape")
+        press("x")
+        wait_for(lambda: "x" in [k["key"] for k in self.web.reports_of(PAGE, "key")[keys_before:]],
+                 what="the page with the keyboard again after Escape")
+
+    def test_the_bars_buttons_are_named_for_a_screen_reader(self):
+        self.give_page_the_keyboard()
+        press("ctrl+f")
+        bar = wait_for(self.find_bar, what="the find bar on screen")
+        buttons = {name for role, name in map(accessibility.described,
+                                              accessibility.children(bar))
+                   if role == "push button"}
+        self.assertEqual(buttons, {"Previous match", "Next match", "Close find bar"})
+
+    def find_bar(self):
+        """The bar as a screen reader finds it, by its text field; None while hidden."""
+        field = accessibility.widget(self.app.process.pid, "text", "Find in page")
+        return field.get_parent() if field is not None else None
+
+    def match_count(self):
+        """What the bar's label says of the matches; None while no bar is shown."""
+        bar = self.find_bar()
+        if bar is None:
+            return None
+        labels = [name for role, name in map(accessibility.described, accessibility.children(bar))
+                  if role == "label"]
+        return labels[0] if labels else None
+
+    def selected(self):
+        return self.web.run(PAGE, [{"selection": True}])[0]
+
 
 
 if __name__ == "__main__":

@@ -19,8 +19,10 @@ box.quillora-find {
 }
 )CSS";
 
-GtkWidget* icon_button(const char* icon, const char* tooltip) {
+// `name` is what a screen reader says: without it, it would read the icon's name ("Up").
+GtkWidget* icon_button(const char* icon, const char* name, const char* tooltip) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
+  atk_object_set_name(gtk_widget_get_accessible(button), name);
   gtk_widget_set_tooltip_text(button, tooltip);
   gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
   // Clicking a button leaves the keyboard in the text, as browsers' bars do.
@@ -52,12 +54,14 @@ FindBar::FindBar(WebKitWebView* view)
 
   entry_ = gtk_search_entry_new();
   gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find in page");
+  atk_object_set_name(gtk_widget_get_accessible(entry_), "Find in page");
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
   count_ = gtk_label_new("");
   gtk_style_context_add_class(gtk_widget_get_style_context(count_), "dim-label");
-  GtkWidget* previous = icon_button("go-up-symbolic", "Previous match (Shift+Return)");
-  GtkWidget* next = icon_button("go-down-symbolic", "Next match (Return)");
-  GtkWidget* close = icon_button("window-close-symbolic", "Close (Escape)");
+  GtkWidget* previous =
+      icon_button("go-up-symbolic", "Previous match", "Previous match (Shift+Return)");
+  GtkWidget* next = icon_button("go-down-symbolic", "Next match", "Next match (Return)");
+  GtkWidget* close = icon_button("window-close-symbolic", "Close find bar", "Close (Escape)");
 
   gtk_box_pack_start(GTK_BOX(box_.get()), entry_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box_.get()), previous, FALSE, FALSE, 0);

@@ -1,0 +1,59 @@
+"""What a screen reader finds in the app's own widgets, over AT-SPI. The app must run with
+the accessibility bridge on (NO_AT_BRIDGE=0; the test session turns it off for every
+other program); the session bus starts the accessibility bus when first asked."""
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# Web content has a tree of its own, in the web process: nothing here is about it, and
+# walking it costs seconds.
+PAGE_ROLES = {Atspi.Role.DOCUMENT_WEB, Atspi.Role.DOCUMENT_FRAME, Atspi.Role.EMBEDDED}
+
+
+def widget(process_id, role_name, name):
+    """The first of the app's widgets with that role and accessible name that is on
+    screen, or None (also while the app has not joined the accessibility bus)."""
+    desktop = Atspi.get_desktop(0)
+    for index in range(desktop.get_child_count()):
+        application = desktop.get_child_at_index(index)
+        if application is not None and application.get_process_id() == process_id:
+            for node in _walk(application):
+                if described(node) == (role_name, name) and showing(node):
+                    return node
+    return None
+
+
+def described(node):
+    """(role name, accessible name), e.g. ("push button", "Next match")."""
+    try:
+        return node.get_role_name(), node.get_name()
+    except GLib.Error:
+        return None, None  # gone while we looked: a window closing
+
+
+def showing(node):
+    try:
+        return node.get_state_set().contains(Atspi.StateType.SHOWING)
+    except GLib.Error:
+        return False
+
+
+def children(node):
+    try:
+        found = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except GLib.Error:
+        return []
+    return [child for child in found if child is not None]
+
+
+def _walk(node):
+    yield node
+    try:
+        if node.get_role() in PAGE_ROLES:
+            return
+    except GLib.Error:
+        return
+    for child in children(node):
+        yield from _walk(child)
