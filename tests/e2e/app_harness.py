@@ -12,6 +12,7 @@ import base64
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -388,6 +389,19 @@ def is_override_redirect(window):
 def is_mapped(window):
     result = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True)
     return "Map State: IsViewable" in result.stdout
+
+
+def popup_menu_shown():
+    """Whether a popup menu (a context menu) is on screen: menus are top-level windows the
+    window manager does not manage, so they are looked for among the root's children."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
+                          text=True).stdout
+    for window in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.MULTILINE):
+        kind = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"],
+                              capture_output=True, text=True).stdout
+        if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in kind and is_mapped(int(window, 16)):
+            return True
+    return False
 
 
 def net_wm_state(window):

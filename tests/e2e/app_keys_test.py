@@ -2,18 +2,22 @@
 click has given the page the keyboard: reload (plain and past the cache), back and forward
 (keys and the mouse's buttons), find in page with its bar, print with the system's dialog
 (cancelled), Ctrl+W hiding the window as its close button does and Ctrl+Q quitting as the
-tray's entry does. A page that handles a key itself keeps it, except Ctrl+W and Ctrl+Q."""
+tray's entry does. A page that handles a key itself keeps it, except Ctrl+W and Ctrl+Q.
+A link's context menu opens it as a click would, or in the browser."""
 
 import subprocess
 import time
 import unittest
 
 import accessibility
-from app_harness import (BASE, MAIN_TITLE, START_TIMEOUT, AppTestCase, click, focus_record,
-                         is_mapped, press, wait_for, windows_named)
+from app_harness import (BASE, MAIN_TITLE, OTHER, START_TIMEOUT, AppTestCase, click,
+                         focus_record, is_mapped, popup_menu_shown, press, wait_for,
+                         windows_named)
 
 PAGE = "/today"
 LATER = "/later"  # another page of the web app
+# A window hands out at most one address a second.
+OPENER_INTERVAL = 1.1
 SETTLE = 1.5  # long enough for a reload or a navigation a key would have started
 
 
@@ -107,15 +111,35 @@ class BrowserKeys(KeysWindow, unittest.TestCase):
 
         # The page's context menu ends with "Print…".
         click(self.main)
-        subprocess.run(["xdotool", "mousemove", "--window", str(self.main), "400", "300",
-                        "click", "3"], check=True, timeout=20)
-        time.sleep(0.5)
+        self.open_context_menu()
         press("Up")
         press("Return")
         wait_for(lambda: windows_named("Print"), what="the print dialog from the context menu")
         press("Escape")
         wait_for(lambda: not windows_named("Print"), what="the print dialog cancelled again")
 
+    def test_the_link_menu_opens_links_as_a_click_would(self):
+        # A link's menu begins "Open Link", "Open Link in Browser"; chosen from the keyboard.
+        cases = [(f"{OTHER}/elsewhere", "Open Link", "opener"),
+                 (f"{BASE}{LATER}?browser", "Open Link in Browser", "opener"),
+                 (f"{BASE}{LATER}", "Open Link", "window")]
+        for link, item, where in cases:
+            with self.subTest(item=item, link=link):
+                opened = len(self.app.opened())
+                time.sleep(OPENER_INTERVAL)
+                self.web.run(PAGE, [{"arm": {"link": link}}])
+                self.open_context_menu()
+                press(*["Down"] * (1 if item == "Open Link" else 2), "Return")
+                if where == "opener":
+                    wait_for(lambda: self.app.opened()[opened:] == [f"1:{link}"],
+                             what=f"{link} at the opener, have {self.app.opened()}")
+                else:
+                    self.web.wait_loaded(LATER)
+                    self.assertEqual(len(self.app.opened()), opened)
+
+    def open_context_menu(self):
+        press_button(self.main, 3)
+        wait_for(popup_menu_shown, what="the page's context menu")
 
 class FindInPage(KeysWindow, unittest.TestCase):
     # The bar's widgets are read as a screen reader reads them.

@@ -244,11 +244,14 @@ void DesktopWindow::build() {
   gtk_widget_show(page_area_);
   key_actions_ = std::make_unique<KeyActions>(
       window_.get(), view_, page_area_, options_.browser_keys,
-      KeyActionServices{.close = [this] { request_close(); },
-                        .menu_key =
-                            [this](guint keyval, GdkModifierType state) {
-                              return services_.menu_key && services_.menu_key(keyval, state);
-                            }});
+      KeyActionServices{
+          .close = [this] { request_close(); },
+          .menu_key =
+              [this](guint keyval, GdkModifierType state) {
+                return services_.menu_key && services_.menu_key(keyval, state);
+              },
+          .open_link = [this](const std::string& uri,
+                              bool new_window) { navigation_->open_for_user(uri, new_window); }});
 
   GtkWidget* bar = build_title_bar();
   if (bar != nullptr && layer_surface_) {

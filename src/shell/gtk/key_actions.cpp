@@ -35,6 +35,10 @@ KeyActions::KeyActions(GtkWindow* window, WebKitWebView* view, GtkWidget* page_a
   connect_signal(view_, "context-menu", on_context_menu, this);
   print_action_ = adopt(g_simple_action_new("print", nullptr));
   connect_signal(print_action_.get(), "activate", on_print_action, this);
+  open_link_action_ = adopt(g_simple_action_new("open-link", nullptr));
+  connect_signal(open_link_action_.get(), "activate", on_open_link, this);
+  open_link_in_browser_action_ = adopt(g_simple_action_new("open-link-in-browser", nullptr));
+  connect_signal(open_link_in_browser_action_.get(), "activate", on_open_link_in_browser, this);
 }
 
 KeyActions::~KeyActions() {
@@ -115,6 +119,7 @@ gboolean KeyActions::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, Gd
     if (has_action(item, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT))
       webkit_context_menu_remove(menu, item);
   }
+  if (webkit_hit_test_result_context_is_link(hit)) actions.replace_link_items(menu, hit);
   const bool on_page = !webkit_hit_test_result_context_is_link(hit) &&
                        !webkit_hit_test_result_context_is_image(hit) &&
                        !webkit_hit_test_result_context_is_media(hit) &&
@@ -126,6 +131,39 @@ gboolean KeyActions::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, Gd
                                          G_ACTION(actions.print_action_.get()), "Print…", nullptr));
   }
   return FALSE;  // the engine shows the menu
+}
+
+void KeyActions::replace_link_items(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
+  const char* link = webkit_hit_test_result_get_link_uri(hit);
+  menu_link_ = link != nullptr ? link : "";
+  // The engine's own items ask for the link without the user's gesture, so one to another
+  // site would be refused; ours carry the choice. A new window of the web app's is the
+  // browser's.
+  gint position = 0;
+  for (GList* entry = webkit_context_menu_get_items(menu); entry != nullptr; ++position) {
+    auto* item = static_cast<WebKitContextMenuItem*>(entry->data);
+    entry = entry->next;
+    WebKitContextMenuItem* ours = nullptr;
+    if (has_action(item, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK))
+      ours = webkit_context_menu_item_new_from_gaction(G_ACTION(open_link_action_.get()),
+                                                       "Open Link", nullptr);
+    else if (has_action(item, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW))
+      ours = webkit_context_menu_item_new_from_gaction(G_ACTION(open_link_in_browser_action_.get()),
+                                                       "Open Link in Browser", nullptr);
+    if (ours == nullptr) continue;
+    webkit_context_menu_remove(menu, item);
+    webkit_context_menu_insert(menu, ours, position);
+  }
+}
+
+void KeyActions::on_open_link(GSimpleAction*, GVariant*, gpointer self) {
+  auto& actions = *static_cast<KeyActions*>(self);
+  if (actions.services_.open_link) actions.services_.open_link(actions.menu_link_, false);
+}
+
+void KeyActions::on_open_link_in_browser(GSimpleAction*, GVariant*, gpointer self) {
+  auto& actions = *static_cast<KeyActions*>(self);
+  if (actions.services_.open_link) actions.services_.open_link(actions.menu_link_, true);
 }
 
 void KeyActions::on_print_action(GSimpleAction*, GVariant*, gpointer self) {

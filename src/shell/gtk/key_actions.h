@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "shell/gtk/browser_keys.h"
 #include "shell/gtk/find_bar.h"
@@ -21,6 +22,9 @@ struct KeyActionServices {
   std::function<void()> close;
   // Acts on the menu entry with this key, if there is one; whether there was.
   std::function<bool(guint keyval, GdkModifierType state)> menu_key;
+  // Opens a link the user chose from the page's menu: in the window, as a click on it
+  // would, or with `new_window` in the browser.
+  std::function<void(const std::string& uri, bool new_window)> open_link;
 };
 
 class KeyActions {
@@ -43,6 +47,9 @@ class KeyActions {
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                                   WebKitHitTestResult* hit, gpointer self);
   static void on_print_action(GSimpleAction*, GVariant*, gpointer self);
+  static void on_open_link(GSimpleAction*, GVariant*, gpointer self);
+  static void on_open_link_in_browser(GSimpleAction*, GVariant*, gpointer self);
+  void replace_link_items(WebKitContextMenu* menu, WebKitHitTestResult* hit);
   static void on_print_finished(WebKitPrintOperation* operation, gpointer);
   void print();
 
@@ -53,6 +60,9 @@ class KeyActions {
   KeyActionServices services_;
   std::unique_ptr<FindBar> find_bar_;  // browser windows only
   GObjectPtr<GSimpleAction> print_action_;
+  GObjectPtr<GSimpleAction> open_link_action_;
+  GObjectPtr<GSimpleAction> open_link_in_browser_action_;
+  std::string menu_link_;  // the link under the pointer when the menu was made
 };
 
 }  // namespace quillora::shell::gtk

@@ -94,6 +94,16 @@ void PageNavigation::hand_out(const url::Url& target, bool user_gesture) const {
     options_.hand_out(OpenRequest{.target = target, .user_gesture = user_gesture});
 }
 
+void PageNavigation::open_for_user(const std::string& uri, bool new_window) {
+  const auto target = parsed(uri.c_str());
+  if (!target) return;
+  if (new_window || verdict(*target, NavigationKind::link) == NavigationVerdict::leave) {
+    hand_out(*target, true);
+    return;
+  }
+  webkit_web_view_load_uri(view_.get(), target->href.c_str());
+}
+
 PageNavigation::Noted PageNavigation::take_noted(const url::Url& target) {
   return noted_.take(target.href).value_or(Noted{});
 }

@@ -69,6 +69,11 @@ class PageNavigation {
   // The rule's verdict on `target`, reached by a navigation of `kind` from the committed
   // document.
   NavigationVerdict verdict(const url::Url& target, NavigationKind kind) const;
+  // A link the user chose to open from the page's menu, as a click on it would go: in the
+  // window when the rule keeps it there, otherwise to the open-request handler; with
+  // `new_window` always to the handler, the window staying as it is. The engine asks for
+  // both without the user's gesture, so a page's link would reach no opener.
+  void open_for_user(const std::string& uri, bool new_window);
 
  private:
   // What the engine said of a navigation when it asked.
