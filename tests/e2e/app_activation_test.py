@@ -5,18 +5,22 @@ keyboard; "Open Quillora" chosen in the panel's tray menu brings main forward wi
 keyboard, shown again from hidden or raised from behind: the app asks with the time of
 that click, which the panel sends with the menu event. (Mutter refuses a request with the
 app's older input time, which is what the app sent before; xfwm4 grants it either way.)
+A start from a launcher (the program again, or its "Open Quillora" action, with a startup
+id that carries the time of the click) and a click on one of the app's notifications bring
+main forward the same way.
 
 Run in a session without a window manager (desktop-session --no-wm): each class starts
 its own."""
 
+import os
 import subprocess
 import sys
-import time
 import unittest
 
-from app_harness import (MAIN_TITLE, AppTestCase, active_window, click,
-                         close_with_window_manager, focus_record, is_mapped, press, wait_for,
-                         windows_named)
+from app_harness import (MAIN_TITLE, AppTestCase, activate, active_window, click,
+                         close_with_window_manager, focus_record, is_mapped, popup_menu_shown,
+                         press, wait_for, windows_named)
+from desktop_services import StandInServices
 from sni_panel import XfcePanel
 
 PAGE = "/today"
@@ -33,6 +37,21 @@ window.connect("destroy", Gtk.main_quit)
 window.show_all()
 Gtk.main()
 """
+# The X server's time now, as a launcher reads it when the user clicks.
+SERVER_TIME = """
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("GdkX11", "3.0")
+from gi.repository import GdkX11, Gtk
+window = Gtk.Invisible()  # a window of our own, whose property changes we hear of
+window.realize()
+print(GdkX11.x11_get_server_time(window.get_window()))
+"""
+
+
+def server_time():
+    return int(subprocess.run([sys.executable, "-c", SERVER_TIME], check=True, timeout=20,
+                              capture_output=True, text=True).stdout)
 
 
 class ComingForward(AppTestCase):
@@ -54,10 +73,14 @@ class ComingForward(AppTestCase):
         wait_for(lambda: active_window() == self.main, what="main with the keyboard")
 
     def other_program_with_the_keyboard(self):
-        process = subprocess.Popen([sys.executable, "-c", OTHER_PROGRAM])
-        self.addCleanup(process.wait, 10)
-        self.addCleanup(process.terminate)
+        """Starts the other program once, and gives it the keyboard with a click."""
+        if not windows_named(OTHER_TITLE):
+            process = subprocess.Popen([sys.executable, "-c", OTHER_PROGRAM])
+            self.addCleanup(process.wait, 10)
+            self.addCleanup(process.terminate)
         [window] = wait_for(lambda: windows_named(OTHER_TITLE), what="the other program")
+        # Raised from the taskbar, then clicked: input of its own, newer than main's.
+        activate(window)
         click(window)
         wait_for(lambda: active_window() == window, what="the other program with the keyboard")
         return window
@@ -69,7 +92,7 @@ class ComingForward(AppTestCase):
         x, y = self.panel.icon_position()
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True,
                        timeout=20)
-        time.sleep(1.5)  # the panel fetches the menu and maps it
+        wait_for(popup_menu_shown, what="the panel's menu for the item")
         press("Up", "Up", "Up", "Return")
 
     def main_has_the_keyboard(self):
@@ -90,6 +113,27 @@ class ComingForward(AppTestCase):
     def test_open_quillora_raises_main_from_behind_another_program(self):
         self.other_program_with_the_keyboard()
         self.choose_open_quillora()
+        self.main_has_the_keyboard()
+
+    def test_a_start_from_a_launcher_brings_main_forward(self):
+        # A launcher starts the program again (its "Open Quillora" action, or the program
+        # itself) with a startup id that carries the time of the user's click; the first
+        # instance shows main with it.
+        for arguments in [(), ("--action=open",)]:
+            with self.subTest(arguments=arguments):
+                self.other_program_with_the_keyboard()
+                launched = self.app.launch(*arguments, env={
+                    "DESKTOP_STARTUP_ID": f"launcher-{os.getpid()}_TIME{server_time()}"})
+                self.assertEqual(launched.wait(timeout=30), 0)
+                launched.stderr.close()
+                self.main_has_the_keyboard()
+
+    def test_a_click_on_a_notification_brings_main_forward(self):
+        services = StandInServices(self, wait_for=wait_for)
+        self.web.run(PAGE, [{"notify": {"title": "Focus done", "body": "Time for a break"}}])
+        [notice] = wait_for(services.notices, what="the notification")
+        self.other_program_with_the_keyboard()
+        services.click(notice["id"])
         self.main_has_the_keyboard()
 
 

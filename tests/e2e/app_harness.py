@@ -256,10 +256,10 @@ class App:
         self.process = self.launch(*arguments)
         return self
 
-    def launch(self, *arguments):
-        """Starts another process of the app in this app's environment."""
-        return subprocess.Popen([APP, *arguments], env=self.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE)
+    def launch(self, *arguments, env=None):
+        """Starts another process of the app in this app's environment, with `env` added."""
+        return subprocess.Popen([APP, *arguments], env={**self.env, **(env or {})},
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
     @property
     def focus_path(self):
