@@ -13,6 +13,7 @@
 #include <set>
 
 #include "shell/dispatch.h"
+#include "shell/gtk/activation_token.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/display_choice.h"
 #include "shell/gtk/downloads.h"
@@ -75,6 +76,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   int run(const App& self, RunEventHandler on_run_event) override {
     self_.emplace(self);
     on_run_event_ = std::move(on_run_event);
+    adopt_activation_token();
     // X11 first, where the overlay's EWMH hints work (XWayland included), unless the
     // Wayland compositor floats it natively with its layer shell.
     gdk_set_allowed_backends(gdk_backend_order(wayland_offers_layer_shell()));
