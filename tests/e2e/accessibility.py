@@ -1,11 +1,23 @@
 """What a screen reader finds in the app's own widgets, over AT-SPI. The app must run with
 the accessibility bridge on (NO_AT_BRIDGE=0; the test session turns it off for every
-other program); the session bus starts the accessibility bus when first asked."""
+other program), and the accessibility bus must be up first (start_bus)."""
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+# Starting the bus launcher can take long on a loaded machine, and both the app's bridge
+# and this process's AT-SPI library give up after D-Bus's usual 25 s (the library then
+# ends the whole process): we ask first, and wait longer.
+BUS_START_TIMEOUT_MS = 120_000
+
+
+def start_bus():
+    """Has the session bus start the accessibility bus and waits until it answers."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                      GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, BUS_START_TIMEOUT_MS)
 
 # Web content has a tree of its own, in the web process: nothing here is about it, and
 # walking it costs seconds.

@@ -145,6 +145,10 @@ class FindInPage(KeysWindow, unittest.TestCase):
     # The bar's widgets are read as a screen reader reads them.
     app_env = {"NO_AT_BRIDGE": "0"}
 
+    def setUp(self):
+        accessibility.start_bus()  # before the app's bridge looks for it
+        super().setUp()
+
     def test_find_in_page_steps_through_matches_and_escape_gives_the_keyboard_back(self):
         text = "plum apple pear apple fig apple"
         self.web.run(PAGE, [{"text": text}])
