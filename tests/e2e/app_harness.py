@@ -16,6 +16,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -316,6 +317,13 @@ class App:
                 self.process.kill()
                 self.process.wait()
         if self.process is not None and self.process.stderr and not self.process.stderr.closed:
+            # A web process that died under a test explains whatever failed after it. What
+            # is there now: children the app started (openers) may hold the pipe open.
+            os.set_blocking(self.process.stderr.fileno(), False)
+            written = self.process.stderr.read() or b""
+            for line in written.decode(errors="replace").splitlines():
+                if "web process" in line:
+                    print(f"\n[app] {line}", file=sys.stderr, flush=True)
             self.process.stderr.close()
 
     def stop_and_read_stderr(self):
