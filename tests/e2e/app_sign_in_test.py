@@ -59,6 +59,15 @@ class SignInCase(AppTestCase):
         """How much of the window the strip takes from `page`: none while it is hidden."""
         return self.page_height - self.viewport(page)["height"]
 
+    def strip_shown(self, page):
+        """Waits for the strip over `page` and returns its height: the page hears of it
+        once the window has been laid out again, a moment after the load."""
+        return wait_for(lambda: (height := self.strip_height(page)) > 20 and height,
+                        what=f"the strip over {page}")
+
+    def strip_gone(self, page):
+        wait_for(lambda: self.strip_height(page) == 0, what=f"{page} without the strip")
+
 
 
 class SignIn(SignInCase, unittest.TestCase):
@@ -70,13 +79,13 @@ class SignIn(SignInCase, unittest.TestCase):
         self.click_armed("/today", {"link": f"{BASE}/auth/start"})
         self.assertEqual(self.web.wait_loaded("/authorize")["href"],
                          f"{OTHER}/authorize?state=s1")
-        self.assertGreater(self.strip_height("/authorize"), 20, "the strip shows")
+        self.strip_shown("/authorize")
         keep_screenshot(self.window, "sign-in-strip.png")
         # The provider sends the window back by script, with the code.
         self.web.send("/authorize", [{"go": f"{BASE}/auth/callback?code=1"}])
         self.assertEqual(self.web.wait_loaded("/auth/callback")["href"],
                          f"{BASE}/auth/callback?code=1")
-        self.assertEqual(self.strip_height("/auth/callback"), 0, "the strip is gone")
+        self.strip_gone("/auth/callback")
         self.assertEqual(self.app.opened(), [], "nothing reached the system opener")
         # The provider's cookie was kept as first-party: a second sign-in sends it.
         self.web.send("/auth/callback", [{"go": f"{OTHER}/authorize?state=s2"}])
@@ -89,14 +98,13 @@ class SignIn(SignInCase, unittest.TestCase):
     def test_back_to_quillora_returns_to_the_web_app(self):
         self.web.send("/today", [{"go": f"{OTHER}/login"}])
         self.web.wait_loaded("/login")
-        strip = self.strip_height("/login")
-        self.assertGreater(strip, 20)
+        strip = self.strip_shown("/login")
         # The button sits at the strip's right end.
         width = window_width(self.window)
         click(self.window, (width - 90, 0, width - 10, strip))
         wait_for(lambda: self.web.run("/today", [{"where": True}])[0]["href"] == f"{BASE}/today",
                  what="the web app's page again")
-        self.assertEqual(self.strip_height("/today"), 0)
+        self.strip_gone("/today")
         self.assertEqual(self.app.opened(), [])
 
     def test_a_link_to_another_site_still_leaves_once_without_a_request(self):
@@ -105,12 +113,12 @@ class SignIn(SignInCase, unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(self.app.opened(), [f"1:{OTHER}/unrelated"])
         self.assertFalse(self.web.requested(OTHER_HOST, "/unrelated"))
-        self.assertEqual(self.strip_height("/today"), 0)
+        self.strip_gone("/today")
 
     def test_a_sign_in_host_of_the_build_setting_is_kept_on_a_click(self):
         self.click_armed("/today", {"link": f"{SIGN_IN}/sso"})
         self.assertEqual(self.web.wait_loaded("/sso")["href"], f"{SIGN_IN}/sso")
-        self.assertGreater(self.strip_height("/sso"), 20)
+        self.strip_shown("/sso")
         self.assertEqual(self.app.opened(), [])
 
     def test_a_page_of_another_site_gets_no_bridge_notifications_or_downloads(self):
@@ -169,7 +177,7 @@ class PopUps(SignInCase, unittest.TestCase):
         self.web.run("/popup-signin", [{"close_self": True}])
         wait_for(lambda: not is_mapped(popup[0]), what="the pop-up to close")
         self.assertEqual(self.app.opened(), [])
-        self.assertEqual(self.strip_height("/today"), 0)
+        self.strip_gone("/today")
 
     def test_at_most_two_pop_ups_and_plain_or_scripted_opens_never_make_one(self):
         before = self.app.windows()
