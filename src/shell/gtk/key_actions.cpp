@@ -35,10 +35,9 @@ KeyActions::KeyActions(GtkWindow* window, WebKitWebView* view, GtkWidget* page_a
   connect_signal(view_, "context-menu", on_context_menu, this);
   print_action_ = adopt(g_simple_action_new("print", nullptr));
   connect_signal(print_action_.get(), "activate", on_print_action, this);
-  open_link_action_ = adopt(g_simple_action_new("open-link", nullptr));
+  // Its parameter says whether the link goes to the browser rather than where a click goes.
+  open_link_action_ = adopt(g_simple_action_new("open-link", G_VARIANT_TYPE_BOOLEAN));
   connect_signal(open_link_action_.get(), "activate", on_open_link, this);
-  open_link_in_browser_action_ = adopt(g_simple_action_new("open-link-in-browser", nullptr));
-  connect_signal(open_link_in_browser_action_.get(), "activate", on_open_link_in_browser, this);
 }
 
 KeyActions::~KeyActions() {
@@ -146,24 +145,20 @@ void KeyActions::replace_link_items(WebKitContextMenu* menu, WebKitHitTestResult
     WebKitContextMenuItem* ours = nullptr;
     if (has_action(item, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK))
       ours = webkit_context_menu_item_new_from_gaction(G_ACTION(open_link_action_.get()),
-                                                       "Open Link", nullptr);
+                                                       "Open Link", g_variant_new_boolean(FALSE));
     else if (has_action(item, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW))
-      ours = webkit_context_menu_item_new_from_gaction(G_ACTION(open_link_in_browser_action_.get()),
-                                                       "Open Link in Browser", nullptr);
+      ours = webkit_context_menu_item_new_from_gaction(
+          G_ACTION(open_link_action_.get()), "Open Link in Browser", g_variant_new_boolean(TRUE));
     if (ours == nullptr) continue;
     webkit_context_menu_remove(menu, item);
     webkit_context_menu_insert(menu, ours, position);
   }
 }
 
-void KeyActions::on_open_link(GSimpleAction*, GVariant*, gpointer self) {
+void KeyActions::on_open_link(GSimpleAction*, GVariant* in_browser, gpointer self) {
   auto& actions = *static_cast<KeyActions*>(self);
-  if (actions.services_.open_link) actions.services_.open_link(actions.menu_link_, false);
-}
-
-void KeyActions::on_open_link_in_browser(GSimpleAction*, GVariant*, gpointer self) {
-  auto& actions = *static_cast<KeyActions*>(self);
-  if (actions.services_.open_link) actions.services_.open_link(actions.menu_link_, true);
+  if (actions.services_.open_link)
+    actions.services_.open_link(actions.menu_link_, g_variant_get_boolean(in_browser) != FALSE);
 }
 
 void KeyActions::on_print_action(GSimpleAction*, GVariant*, gpointer self) {

@@ -47,8 +47,7 @@ class KeyActions {
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                                   WebKitHitTestResult* hit, gpointer self);
   static void on_print_action(GSimpleAction*, GVariant*, gpointer self);
-  static void on_open_link(GSimpleAction*, GVariant*, gpointer self);
-  static void on_open_link_in_browser(GSimpleAction*, GVariant*, gpointer self);
+  static void on_open_link(GSimpleAction*, GVariant* in_browser, gpointer self);
   void replace_link_items(WebKitContextMenu* menu, WebKitHitTestResult* hit);
   static void on_print_finished(WebKitPrintOperation* operation, gpointer);
   void print();
@@ -61,7 +60,6 @@ class KeyActions {
   std::unique_ptr<FindBar> find_bar_;  // browser windows only
   GObjectPtr<GSimpleAction> print_action_;
   GObjectPtr<GSimpleAction> open_link_action_;
-  GObjectPtr<GSimpleAction> open_link_in_browser_action_;
   std::string menu_link_;  // the link under the pointer when the menu was made
 };
 
