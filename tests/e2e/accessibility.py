@@ -19,6 +19,7 @@ def start_bus():
     session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
                       GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, BUS_START_TIMEOUT_MS)
 
+
 # Web content has a tree of its own, in the web process: nothing here is about it, and
 # walking it costs seconds.
 PAGE_ROLES = {Atspi.Role.DOCUMENT_WEB, Atspi.Role.DOCUMENT_FRAME, Atspi.Role.EMBEDDED}

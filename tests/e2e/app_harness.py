@@ -72,6 +72,8 @@ def bridge_page(name):
 
 OTHER_HOST = "127.0.0.2"
 OTHER = f"http://{OTHER_HOST}:{PORT}"  # another site: same port, another host
+# A window hands out at most one address a second: a wait past that before each open.
+OPENER_INTERVAL = 1.1
 
 
 class WebApp:

@@ -10,14 +10,12 @@ import time
 import unittest
 
 import accessibility
-from app_harness import (BASE, MAIN_TITLE, OTHER, START_TIMEOUT, AppTestCase, click,
-                         focus_record, is_mapped, popup_menu_shown, press, wait_for,
+from app_harness import (BASE, MAIN_TITLE, OPENER_INTERVAL, OTHER, START_TIMEOUT, AppTestCase,
+                         click, focus_record, is_mapped, popup_menu_shown, press, wait_for,
                          windows_named)
 
 PAGE = "/today"
 LATER = "/later"  # another page of the web app
-# A window hands out at most one address a second.
-OPENER_INTERVAL = 1.1
 SETTLE = 1.5  # long enough for a reload or a navigation a key would have started
 
 
@@ -140,6 +138,7 @@ class BrowserKeys(KeysWindow, unittest.TestCase):
     def open_context_menu(self):
         press_button(self.main, 3)
         wait_for(popup_menu_shown, what="the page's context menu")
+
 
 class FindInPage(KeysWindow, unittest.TestCase):
     # The bar's widgets are read as a screen reader reads them.

@@ -12,16 +12,14 @@ import time
 import unittest
 import urllib.parse
 
-from app_harness import (BASE, MAIN_TITLE, OTHER, OTHER_HOST, AppTestCase, child_processes, click,
-                         focus_record, is_mapped, wait_for)
+from app_harness import (BASE, MAIN_TITLE, OPENER_INTERVAL, OTHER, OTHER_HOST, AppTestCase,
+                         child_processes, click, focus_record, is_mapped, wait_for)
 
 
 def threads(pid):
     return len(os.listdir(f"/proc/{pid}/task"))
 
 
-# A window hands out at most one address a second.
-OPENER_INTERVAL = 1.1
 NO_GESTURE = "window main: not opening an address a page asked for without"
 
 
