@@ -387,6 +387,8 @@ class Styling(unittest.TestCase):
     """Values a screenshot cannot pin down; the rest is checked by looking at them."""
 
     def style(self, selector, *properties):
+        """Computed values once the page's transitions have ended (focus rings ease in)."""
+        WINDOW.wait_js("document.getAnimations().every(a => a.playState !== 'running')")
         props = json.dumps(properties)
         return WINDOW.js(f"""(() => {{
             const s = getComputedStyle(document.querySelector({json.dumps(selector)}));

@@ -20,6 +20,16 @@ from gi.repository import Gdk, GdkX11, Gtk, WebKit2  # noqa: E402,F401  (GdkX11 
 
 DEFAULT_TIMEOUT = 15.0
 
+# Counts the key releases the page's document has seen, in a script world of its own that
+# the page cannot reach. The engine hands a view its keys one at a time, each once the
+# last is handled, while an evaluation goes at once: read straight after xdotool, the page
+# may not have had the last keys yet, so the input helpers wait for the count.
+INPUT_WORLD = "page-test-input"
+KEY_COUNTER = """addEventListener('keyup', (event) => {
+  if (!['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'Super', 'Hyper'].includes(event.key))
+    window.keysReleased = (window.keysReleased || 0) + 1;
+}, true);"""
+
 
 class Timeout(AssertionError):
     pass
@@ -62,6 +72,7 @@ class PageWindow:
         self.view.connect("decide-policy", self._on_decide_policy)
         self.view.connect("create", self._on_create)
         self.view.connect("load-changed", self._on_load_changed)
+        self.set_scripts()
         self.window = Gtk.Window(title=title)
         self.window.set_default_size(width, height)
         self.window.set_resizable(False)
@@ -94,6 +105,9 @@ class PageWindow:
     def set_scripts(self, *sources):
         """Scripts run at document start in the main frame of every later document."""
         self.manager.remove_all_scripts()
+        self.manager.add_script(WebKit2.UserScript.new_for_world(
+            KEY_COUNTER, WebKit2.UserContentInjectedFrames.TOP_FRAME,
+            WebKit2.UserScriptInjectionTime.START, INPUT_WORLD, None, None))
         for source in sources:
             self.manager.add_script(WebKit2.UserScript.new(
                 source, WebKit2.UserContentInjectedFrames.TOP_FRAME,
@@ -109,7 +123,7 @@ class PageWindow:
 
     # -- JavaScript ----------------------------------------------------------------------
 
-    def js(self, expression):
+    def js(self, expression, world=None):
         """The JSON value of a JavaScript expression in the page."""
         result = {}
 
@@ -120,7 +134,7 @@ class PageWindow:
                 result["error"] = error
 
         self.view.evaluate_javascript(
-            f"JSON.stringify(({expression}) ?? null)", -1, None, None, None, done)
+            f"JSON.stringify(({expression}) ?? null)", -1, world, None, None, done)
         pump_until(lambda: result, what=f"evaluation of {expression}")
         if "error" in result:
             raise AssertionError(f"{expression}: {result['error']}")
@@ -153,13 +167,26 @@ class PageWindow:
         self.view.grab_focus()
         pump_until(lambda: self.window.is_active(), what="window active")
 
+    def keys_released(self):
+        return self.js("window.keysReleased || 0", world=INPUT_WORLD)
+
+    def _until_page_has_keys(self, count, send):
+        """Sends keys and waits until the page has all `count` of them, or a new document
+        came meanwhile (whose counter starts again)."""
+        before, loads = self.keys_released(), self.loads_finished
+        send()
+        pump_until(lambda: self.loads_finished != loads or self.view.is_loading()
+                   or self.keys_released() >= before + count,
+                   what=f"the page to have the {count} key(s) sent")
+
     def keys(self, *names):
-        self.xdotool("key", "--delay", "30", *names)
-        pump_for(0.15)
+        """Presses each chord (`ctrl+Return`) in turn."""
+        self._until_page_has_keys(len(names),
+                                  lambda: self.xdotool("key", "--delay", "30", *names))
 
     def type(self, text):
-        self.xdotool("type", "--delay", "15", text)
-        pump_for(0.15)
+        self._until_page_has_keys(len(text),
+                                  lambda: self.xdotool("type", "--delay", "15", text))
 
     def click(self, selector):
         """A real mouse click in the middle of the element."""

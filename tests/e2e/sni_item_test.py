@@ -145,6 +145,8 @@ class TrayItemTest(unittest.TestCase):
         ready = host.expect("ready")
         client = ItemClient(self.connection, ready["bus_name"])
         self.clients.append(client)
+        # As a host, which hears of the item when it registers, once its menu answers.
+        pump_until(client.menu_answers, what="the item's menu on the bus")
         return host, client, ready
 
     # Registration

@@ -170,6 +170,16 @@ class ItemClient:
     def menu_path(self):
         return self.property("Menu")
 
+    def menu_answers(self):
+        """Whether the item's menu is on the bus yet: it comes a main-loop pass or more
+        after the item, and a host asks for it only once the item has registered."""
+        try:
+            self._call(self.menu_path(), "org.freedesktop.DBus.Properties", "Get",
+                       GLib.Variant("(ss)", (MENU_INTERFACE, "Version")), "(v)")
+        except GLib.Error:
+            return False
+        return True
+
     def layout_tree(self):
         """The whole menu: (revision, root id, root properties, [(dbusmenu id,
         properties), ...]) with the entries top to bottom."""
