@@ -67,6 +67,13 @@ parser.add_argument("--no-build", action="store_true", help="use build/bench as 
 parser.add_argument("--no-chromium", action="store_true")
 parser.add_argument("--cold", action="store_true",
                     help="a fresh home for every launch instead of one warmed home per program")
+parser.add_argument("--page", choices=("small", "heavy"), default="small",
+                    help="small: about 20 KB, ready at load; heavy: the monaco-editor bundle "
+                         "(about 14 MB) with a 20,000-line document above 2,000 cards, ready "
+                         "once the editor exists and two frames are drawn")
+parser.add_argument("--hidden", type=float, default=60.0,
+                    help="seconds with every window of the app hidden before its PSS is read "
+                         "again (0: not measured)")
 parser.add_argument("--label", default="latest", help="the section of the results file")
 parser.add_argument("--out", default=os.path.join(ROOT, "docs", "performance.md"),
                     help="results file; the plot goes beside it with the .svg suffix")
@@ -86,9 +93,65 @@ OVERLAY_ENTRY = "Focus timer overlay"
 OVERLAY_TITLE = "Quillora Focus"
 BEACON = ("<script>addEventListener('load',function(){navigator.sendBeacon("
           "'/loaded?who='+encodeURIComponent(location.pathname))})</script>")
-PAGE = ("<!doctype html><html><head><meta charset=utf-8><title>Today</title>" + BEACON +
-        "</head><body><h1>Today</h1>" +
-        ("<p>" + "Quillora workspace text. " * 30 + "</p>\n") * 25 + "</body></html>").encode()
+# Two frames after the page is shown again: what a user waits for when a hidden window
+# comes back.
+SHOWN_BEACON = ("<script>document.addEventListener('visibilitychange',function(){"
+                "if(!document.hidden)requestAnimationFrame(function(){"
+                "requestAnimationFrame(function(){navigator.sendBeacon("
+                "'/shown?who='+encodeURIComponent(location.pathname))})})})</script>")
+SMALL_PAGE = ("<!doctype html><html><head><meta charset=utf-8><title>Today</title>" + BEACON +
+              SHOWN_BEACON +
+              "</head><body><h1>Today</h1>" +
+              ("<p>" + "Quillora workspace text. " * 30 + "</p>\n") * 25 +
+              "</body></html>").encode()
+
+# The heavy page: a real web app's size and its work after `load`. The editor bundle comes
+# from the npm registry through `scripts/install-deps.sh --bench`, never from this script.
+MONACO = os.path.join(ROOT, "build", "bench-web", "node_modules", "monaco-editor", "min")
+HEAVY_PAGE = ("""<!doctype html><html><head><meta charset=utf-8><title>Today</title>
+<style>
+body { margin: 0; font: 14px sans-serif; }
+#editor { height: 520px; }
+.card { margin: 8px; padding: 8px 12px; border: 1px solid #ccc; border-radius: 6px; }
+.card h3 { margin: 0 0 4px; font-size: 15px; }
+</style></head><body>
+<div id="editor"></div><div id="cards"></div>
+<script src="/monaco/vs/loader.js"></script>
+<script>
+const cards = document.getElementById("cards");
+for (let i = 0; i < 2000; i++) {
+  const card = document.createElement("div");
+  card.className = "card";
+  card.innerHTML = `<h3>Card ${i}</h3><p>Owner ${i % 17}, due in ${i % 30} days: ` +
+    "Quillora workspace text. ".repeat(6) + "</p>";
+  cards.appendChild(card);
+}
+require.config({ paths: { vs: "/monaco/vs" } });
+require(["vs/editor/editor.main"], () => {
+  const lines = [];
+  for (let i = 0; i < 20000; i++)
+    lines.push(`function step${i}(a, b) { return a * ${i} + b; } // line ${i} of the plan`);
+  monaco.editor.create(document.getElementById("editor"),
+                       { value: lines.join("\\n"), language: "javascript" });
+  requestAnimationFrame(() => requestAnimationFrame(() =>
+    navigator.sendBeacon("/loaded?who=" + encodeURIComponent(location.pathname))));
+});
+</script>""" + SHOWN_BEACON + "</body></html>").encode()
+PAGE = HEAVY_PAGE if arguments.page == "heavy" else SMALL_PAGE
+if arguments.page == "heavy" and not os.path.isfile(os.path.join(MONACO, "vs", "loader.js")):
+    sys.exit(f"no editor bundle in {MONACO}: run scripts/install-deps.sh --bench")
+TYPES = {".js": "application/javascript", ".css": "text/css", ".ttf": "font/ttf",
+         ".json": "application/json", ".svg": "image/svg+xml"}
+
+
+def bundle_file(path):
+    """(content type, bytes) of /monaco/... from the bundle, or None outside it."""
+    relative = path[len("/monaco/"):]
+    full = os.path.realpath(os.path.join(MONACO, relative))
+    if not full.startswith(os.path.realpath(MONACO) + os.sep) or not os.path.isfile(full):
+        return None
+    with open(full, "rb") as file:
+        return TYPES.get(os.path.splitext(full)[1], "application/octet-stream"), file.read()
 
 
 # ---- the local web app ---------------------------------------------------------------
@@ -106,11 +169,11 @@ class Server:
             def log_message(self, *args):
                 pass
 
-            def _reply(self, status, body):
+            def _reply(self, status, body, kind="text/html; charset=utf-8", cache="no-store"):
                 self.send_response(status)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
+                self.send_header("Cache-Control", cache)
                 self.end_headers()
                 self.wfile.write(body)
 
@@ -120,6 +183,15 @@ class Server:
                 if path == "/favicon.ico":
                     self._reply(404, b"")
                     return
+                if path.startswith("/monaco/"):
+                    # Kept a day, as a web app's versioned bundle is: warm starts read it
+                    # from the engine's cache, as they would.
+                    found = bundle_file(path)
+                    if found:
+                        self._reply(200, found[1], found[0], "max-age=86400")
+                    else:
+                        self._reply(404, b"")
+                    return
                 server.record("request", path, now)
                 self._reply(200, PAGE)
 
@@ -127,8 +199,9 @@ class Server:
                 now = time.monotonic()
                 url = urllib.parse.urlsplit(self.path)
                 self.rfile.read(int(self.headers.get("Content-Length", "0")))
-                if url.path == "/loaded":
-                    server.record("load", dict(urllib.parse.parse_qsl(url.query)).get("who"), now)
+                if url.path in ("/loaded", "/shown"):
+                    server.record("load" if url.path == "/loaded" else "shown",
+                                  dict(urllib.parse.parse_qsl(url.query)).get("who"), now)
                 self._reply(204, b"")
 
         self.http = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
@@ -436,6 +509,39 @@ def overlay_visible(pid):
     return result.stdout.split()
 
 
+def visible_windows(pid):
+    result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                             "--name", "."], capture_output=True, text=True)
+    return result.stdout.split()
+
+
+def click_entry(connection, watcher, label):
+    client = ItemClient(connection, watcher.registrations[-1][1])
+    try:
+        client.click(client.id_of_label(label))
+    finally:
+        client.close()
+
+
+def hidden_figures(process, server, watcher, connection):
+    """Every window closed (which hides it) for --hidden seconds: the PSS then, and the time
+    from "Open Quillora" until `main`'s page has drawn two frames again."""
+    figures = {"pss_shown": memory(process.pid)[0]}
+    for window in visible_windows(process.pid):
+        subprocess.run(["wmctrl", "-i", "-c", window], check=True, timeout=10)
+    wait_until(lambda: not visible_windows(process.pid), TIMEOUT, "every window hidden",
+               process, every=0.2)
+    run_for(arguments.hidden)
+    figures["pss_hidden"] = memory(process.pid)[0]
+    figures["hidden_ratio"] = figures["pss_hidden"] / figures["pss_shown"]
+    asked = time.monotonic()
+    click_entry(connection, watcher, "Open Quillora")
+    shown = wait_until(lambda: server.first("shown", "/today", asked), TIMEOUT,
+                       "main's page drawn again", process)
+    figures["reshow"] = shown - asked
+    return figures
+
+
 def launch(program, home, server, watcher, connection, measure=True):
     """One start of the program; returns its figures (or None for a warm-up start)."""
     log = open(os.path.join(home, "stderr.log"), "wb")
@@ -457,17 +563,19 @@ def launch(program, home, server, watcher, connection, measure=True):
         figures["outsiders"] = webkit_outsiders(process.pid)
         run_for(arguments.settle)
         if arguments.detail:
+            # Every page request and beacon of this launch, from exec: which window's page
+            # the program asked for, and when, beside the one measured.
+            with server.lock:
+                print("      timeline: " + ", ".join(
+                    f"{kind} {path} {when - start:.2f} s"
+                    for kind, path, when in server.events if when >= start))
             for name, kib in members:
                 print(f"      {name:24} {kib / 1024:7.1f} MiB")
         figures["idle_hidden"] = idle_cpu(process.pid)
         if program["app"]:
             wait_until(lambda: len(watcher.registrations) > registered, TIMEOUT,
                        "the tray item", process)
-            client = ItemClient(connection, watcher.registrations[-1][1])
-            try:
-                client.click(client.id_of_label(OVERLAY_ENTRY))
-            finally:
-                client.close()
+            click_entry(connection, watcher, OVERLAY_ENTRY)
             wait_until(lambda: overlay_visible(process.pid), TIMEOUT, "the overlay", process,
                        every=0.2)
             run_for(arguments.settle)
@@ -475,6 +583,8 @@ def launch(program, home, server, watcher, connection, measure=True):
             # Paired within one launch, so the difference between launches drops out.
             figures["tick"] = ((figures["idle_shown"] - figures["idle_hidden"]) /
                                (arguments.idle / TICK))
+            if arguments.hidden > 0:
+                figures.update(hidden_figures(process, server, watcher, connection))
         return figures
     except (RuntimeError, TimeoutError) as error:
         log.flush()
@@ -515,7 +625,8 @@ def summarise(listed, results):
         runs = [r for r in results[program["name"]] if r]
         row = {"runs": len(runs), "size": program["size"], "app": program["app"]}
         for metric in ("startup", "request", "pss", "private", "processes", "idle_hidden",
-                       "idle_shown", "tick", "outsiders"):
+                       "idle_shown", "tick", "outsiders", "pss_shown", "pss_hidden",
+                       "hidden_ratio", "reshow"):
             values = [r[metric] for r in runs if metric in r]
             if values:
                 row[metric] = {key: round(number, 4) for key, number in
@@ -613,6 +724,18 @@ def tables(summary):
                           (f" ms ({within(per_tick, 1.0, True)})" if per_tick is not None else ""))
     lines.append(f"| overlay (shown − hidden) ÷ {arguments.idle / TICK:.0f} ticks, per launch | "
                  "< 1 ms | " + " | ".join(tick_cells) + " |")
+    hidden = [name for name in names if "hidden_ratio" in summary[name]]
+    if hidden:
+        lines += ["", f"Every window hidden for {arguments.hidden:.0f} s, against both shown "
+                  "just before, per launch; then \"Open Quillora\" until `main`'s page has "
+                  "drawn two frames:", "",
+                  "| program | PSS shown, MiB | PSS hidden, MiB | hidden ÷ shown | "
+                  "shown again, ms |", "|---|---|---|---|---|"]
+        for name in hidden:
+            row = summary[name]
+            lines.append(f"| {name} | {cell(row, 'pss_shown', 1 / 1024, 1)} | "
+                         f"{cell(row, 'pss_hidden', 1 / 1024, 1)} | "
+                         f"{cell(row, 'hidden_ratio')}× | {cell(row, 'reshow', 1000, 0)} |")
     return "\n".join(lines)
 
 
@@ -648,11 +771,16 @@ to `bench/bare_webview.c` — GTK windows with one WebKitWebView each and the ap
 settings (acceleration off without a GPU render node, its own data folders, cookies in
 SQLite, tracking prevention, web processes in the engine's sandbox), one view, and three related views of which one is shown, as
 the app has — and Chromium's `--app` window when `chromium` is installed. Each program
-shows the same page of about 20 KB from a local server; the programs take turns, in an
-order that changes each round, and each figure is the median over the rounds.
+shows the same page from a local server, at every address (the app's overlay too, as a
+web app's routes share its bundle): the small page, about 20 KB, or the heavy one
+(`--page heavy`), the `monaco-editor` bundle of about 14 MB from the npm registry
+(`scripts/install-deps.sh --bench`) holding a 20,000-line document above 2,000 cards.
+The programs take turns, in an order that changes each round, and each figure is the
+median over the rounds.
 
-- **start-up**: from just before the program is executed until the page's `load` event
-  reaches the server as a beacon (for the app, the `main` window's page).
+- **start-up**: from just before the program is executed until the page says it is ready,
+  as a beacon to the server (for the app, the `main` window's page): the small page at
+  its `load` event, the heavy one once the editor exists and two frames are drawn.
 - **total PSS**: the proportional set size summed over the program and every process it
   started, a few seconds after load. Shared library pages are split between all processes
   that map them, other programs on the machine included; "private" is the part no other
@@ -663,6 +791,9 @@ order that changes each round, and each figure is the median over the rounds.
   showing it). The overlay's placement is applied again every 2 s, so each launch's
   (shown − hidden) ÷ 30 is the cost of one tick (their median is given).
 - **binary**: the executable's size, and that of a stripped copy.
+- **hidden**: for the app, after the idle minutes, every window closed (which hides it)
+  for a minute: the total PSS then against the reading just before, and the time from the
+  tray's "Open Quillora" until `main`'s page has drawn two frames again.
 
 Run inside a private desktop session (about 7 minutes a round, 9 with `--app-before`):
 
@@ -840,7 +971,8 @@ def main():
     took = (datetime.datetime.now(datetime.timezone.utc) - began).total_seconds() / 60
     load_after = os.getloadavg()
     outsiders = [r["outsiders"] for runs in results.values() for r in runs if r]
-    notes = (f"{began:%Y-%m-%d %H:%M} UTC, {arguments.rounds} rounds, {took:.0f} minutes; "
+    notes = (f"{began:%Y-%m-%d %H:%M} UTC, {arguments.page} page, {arguments.rounds} rounds, "
+             f"{took:.0f} minutes; "
              f"{built_from}; "
              f"{machine()}; homes {'fresh for every launch' if arguments.cold else 'one per program, warmed by one start'}; "
              f"idle windows {arguments.idle:.0f} s from {arguments.settle:.0f} s after the PSS "

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, run and test; with --bench also
-# what the benchmarks compare the app with (Chromium's app window).
+# what the benchmarks compare the app with (Chromium's app window) and the bundle of
+# their heavy page.
 # A warm machine skips apt entirely, so repeated runs cost a second. Recommended
 # packages come along: the web engine needs them for TLS, media and fonts.
 set -euo pipefail
@@ -36,8 +37,12 @@ packages=(
   # the Debian package and its checks
   dpkg-dev file lintian desktop-file-utils appstream
 )
+bench=0
 if [[ "${1:-}" == "--bench" ]]; then
+  bench=1
   packages+=(chromium)
+  # npm for the benchmark's heavy page, unless a Node.js install brought its own
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
@@ -46,7 +51,18 @@ for package in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 
+# The benchmark's heavy page: a web app's bundle from the npm registry, kept in the build
+# folder (never committed, never fetched at build or run time).
+fetch_bench_bundle() {
+  local root
+  root="$(cd "$(dirname "$0")/.." && pwd)/build/bench-web"
+  [[ -f "$root/node_modules/monaco-editor/min/vs/loader.js" ]] && return 0
+  mkdir -p "$root"
+  npm install --prefix "$root" --no-save --no-audit --no-fund monaco-editor@0.52.2
+}
+
 if ((${#missing[@]} == 0)); then
+  if ((bench)); then fetch_bench_bundle; fi
   exit 0
 fi
 
@@ -58,3 +74,4 @@ fi
 echo "Installing: ${missing[*]}" >&2
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+if ((bench)); then fetch_bench_bundle; fi
