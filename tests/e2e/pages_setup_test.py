@@ -11,7 +11,7 @@ import pathlib
 import sys
 import unittest
 
-from pages_support import Gtk, PageWindow, pump_for, set_dark
+from pages_support import Gtk, PageWindow, Timeout, pump_for, pump_until, set_dark
 
 PAGE_URI = None  # set from the command line
 WINDOW = None
@@ -387,13 +387,27 @@ class Styling(unittest.TestCase):
     """Values a screenshot cannot pin down; the rest is checked by looking at them."""
 
     def style(self, selector, *properties):
-        """Computed values once the page's transitions have ended (focus rings ease in)."""
-        WINDOW.wait_js("document.getAnimations().every(a => a.playState !== 'running')")
         props = json.dumps(properties)
         return WINDOW.js(f"""(() => {{
             const s = getComputedStyle(document.querySelector({json.dumps(selector)}));
             return Object.fromEntries({props}.map(p => [p, s.getPropertyValue(p)]));
         }})()""")
+
+    def eased_style(self, selector, *properties, until):
+        """The values once the focus ring has eased in: `until` holds and the ring is whole.
+        Frames come late on a loaded machine, so a transition's end is waited for, not
+        timed. Returns the last values read, for the checks to report, if that never comes."""
+        read = {}
+
+        def settled():
+            read.update(self.style(selector, *properties))
+            return until(read) and "0px 0px 0px 3px" in read.get("box-shadow", "")
+
+        try:
+            pump_until(settled, what=f"the eased style of {selector}")
+        except Timeout:
+            pass
+        return read
 
     def check_scheme(self, dark, background, ink, accent, strong_line):
         set_dark(dark)
@@ -403,11 +417,14 @@ class Styling(unittest.TestCase):
             self.assertEqual(self.style("body", "background-color", "color"),
                              {"background-color": background, "color": ink})
             WINDOW.keys("Return")  # row 2 has the focus: accent border and ring
-            ring = self.style("#rows li:nth-child(2) input", "border-top-color", "box-shadow")
+            ring = self.eased_style("#rows li:nth-child(2) input", "border-top-color",
+                                    "box-shadow", until=lambda s: s["border-top-color"] == accent)
             self.assertEqual(ring["border-top-color"], accent)
             self.assertIn("0px 0px 0px 3px", ring["box-shadow"])
             WINDOW.keys("shift+Tab")  # the over-budget row keeps the strong line, ring shows
-            over = self.style("#rows li:nth-child(1) input", "border-top-color", "box-shadow")
+            over = self.eased_style("#rows li:nth-child(1) input", "border-top-color",
+                                    "box-shadow",
+                                    until=lambda s: s["border-top-color"] == strong_line)
             self.assertEqual(over["border-top-color"], strong_line)
             self.assertIn("0px 0px 0px 3px", over["box-shadow"])
             self.assertEqual(
