@@ -43,7 +43,7 @@ class RemotePage(AppTestCase, unittest.TestCase):
         self.assertEqual(self.web.wait_loaded("/in-a-frame")["bridge"], "undefined")
 
     def test_the_overlay_has_no_bridge_either(self):
-        self.start_app(record=focus_record(["Write"]))
+        self.start_app(record=focus_record(["Write"])).open_overlay()
         self.web.wait_loaded("/overlay/focus")
         [result] = self.web.run("/overlay/focus",
                                 [{"command": "set_stay_on_top", "args": {"enabled": False}}])

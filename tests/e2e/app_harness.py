@@ -264,6 +264,18 @@ class App:
         return subprocess.Popen([APP, *arguments], env={**self.env, **(env or {})},
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
+    def open_overlay(self):
+        """Shows the overlay as a launcher's Focus timer overlay action does; its page loads
+        at this first showing."""
+        # Once this run holds the app's bus name (it has made its windows by then): a
+        # second start before that would become the running instance itself.
+        self.window(MAIN_TITLE)
+        second = self.launch("--action=overlay")
+        try:
+            assert second.wait(timeout=START_TIMEOUT) == 0, "the second start failed"
+        finally:
+            second.stderr.close()
+
     @property
     def focus_path(self):
         return os.path.join(self.config_dir, "focus.json")

@@ -37,6 +37,7 @@ class Sandbox(AppTestCase, unittest.TestCase):
     def test_main_is_sandboxed_and_setup_gets_a_process_of_its_own_when_shown(self):
         app = self.start_app(record=focus_record(["Write"]), setup_page=bridge_page("setup"))
         self.web.wait_loaded("/today")
+        app.open_overlay()
         self.web.wait_loaded("/overlay/focus")
         # The overlay shares main's process; setup, hidden, has started none.
         [main_process] = wait_for(lambda: web_processes(app), what="main's web process")
@@ -92,6 +93,7 @@ class Crashes(AppTestCase, unittest.TestCase):
         app = self.start_app(record=focus_record(["Write"]))
         main = app.window(MAIN_TITLE)
         self.web.wait_loaded("/today")
+        app.open_overlay()
         self.web.wait_loaded("/overlay/focus")
 
         # No input: each page comes back by itself (after 1 s, then 2 s).

@@ -1,9 +1,10 @@
 """The app's windows as the window manager sees them."""
 
 import subprocess
+import time
 import unittest
 
-from app_harness import (MAIN_TITLE, SETUP_TITLE, App, AppTestCase, colours,
+from app_harness import (FOCUS_TITLE, MAIN_TITLE, SETUP_TITLE, App, AppTestCase, colours,
                          close_with_window_manager, focus_record, is_mapped, wait_for)
 
 
@@ -13,22 +14,22 @@ class FirstStart(AppTestCase, unittest.TestCase):
         main = app.window(MAIN_TITLE)
         setup = app.window(SETUP_TITLE)
         wait_for(lambda: is_mapped(main) and is_mapped(setup), what="main and setup mapped")
-        self.web.wait_loaded("/overlay/focus")  # the hidden overlay loads its page all the same
+        self.web.wait_loaded("/today")
         focus = [w for w in app.windows() if is_mapped(w) and w not in (main, setup)]
         self.assertEqual(focus, [], "only main and setup are on screen")
 
 
 class LoadingOrder(AppTestCase, unittest.TestCase):
-    def test_the_hidden_overlay_loads_after_the_page_on_screen(self):
-        # main's page answers slowly; the overlay must not compete with it meanwhile.
-        self.web.delays["/today"] = 3.0
-        self.start_app(record=focus_record(["Write"]))
-        self.web.wait_loaded("/overlay/focus")
+    def test_the_hidden_overlay_loads_its_page_when_first_shown(self):
+        # A page nobody looks at would hold its memory and compete with the one on screen.
+        app = self.start_app(record=focus_record(["Write"]))
+        self.web.wait_loaded("/today")
+        time.sleep(3)  # as long again as a hidden page used to wait after main's
         with self.web.lock:
-            timeline = list(self.web.timeline)
-        # The overlay asked for its page only once main's had arrived.
-        self.assertLess(timeline.index(("sent", "/today")),
-                        timeline.index(("requested", "/overlay/focus")), timeline)
+            self.assertNotIn(("requested", "/overlay/focus"), self.web.timeline)
+        app.open_overlay()
+        wait_for(lambda: is_mapped(app.window(FOCUS_TITLE)), what="the overlay on screen")
+        self.web.wait_loaded("/overlay/focus")
 
 
 SETUP_PAGE_BACKGROUND = (0xF7, 0xF6, 0xF3)
@@ -58,7 +59,6 @@ class StartWithAreas(AppTestCase, unittest.TestCase):
         main = app.window(MAIN_TITLE)
         wait_for(lambda: is_mapped(main), what="main mapped")
         self.web.wait_loaded("/today")
-        self.web.wait_loaded("/overlay/focus")
         mapped = [w for w in app.windows() if is_mapped(w)]
         self.assertEqual(mapped, [main])
 

@@ -72,7 +72,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(WindowOptions options,
   std::unique_ptr<DesktopWindow> window(new DesktopWindow(std::move(options), std::move(services)));
   window->build();
   window->connect_signals();
-  // A hidden window's page waits (see load_page) so the shown one gets the machine first.
+  // A window's page loads when the window is first shown (on_show): a hidden one's would
+  // hold memory, a whole web app's on a heavy site, and compete with the page on screen.
   if (window->options_.visible) gtk_widget_show(GTK_WIDGET(window->window()));
   return window;
 }
@@ -301,7 +302,6 @@ GtkWidget* DesktopWindow::build_title_bar() {
 void DesktopWindow::connect_signals() {
   connect_signal(window_.get(), "show", on_show, this);
   connect_signal(window_.get(), "hide", on_hide, this);
-  connect_signal(view_, "load-changed", on_load_progress, this);
   connect_signal(window_.get(), "delete-event", on_delete, this);
   connect_signal(window_.get(), "configure-event", on_configure, this);
   connect_signal(window_.get(), "focus-in-event", on_focus_in, this);
@@ -398,14 +398,6 @@ void DesktopWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
   webkit_web_view_evaluate_javascript(view, page_background_script, -1, title_bar_world, nullptr,
                                       static_cast<DesktopWindow*>(self)->pending_.get(),
                                       on_page_background, self);
-}
-
-void DesktopWindow::on_load_progress(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  auto& window = *static_cast<DesktopWindow*>(self);
-  // Finished comes after a failure too, so a page that cannot load does not hold others up.
-  if (event != WEBKIT_LOAD_FINISHED || window.first_page_done_) return;
-  window.first_page_done_ = true;
-  if (window.services_.on_first_page_done) window.services_.on_first_page_done(window);
 }
 
 void DesktopWindow::on_show(GtkWidget*, gpointer self) {

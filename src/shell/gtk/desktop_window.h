@@ -50,8 +50,6 @@ struct WindowServices {
   std::function<void(DesktopWindow&)> on_close;
   // A pop-up of the window's page was made (its view, for the program's per-view checks).
   std::function<void(WebKitWebView*)> on_popup;
-  // The window's first page finished loading, or failed to.
-  std::function<void(DesktopWindow&)> on_first_page_done;
   // Acts on the menu entry a key belongs to, if any; whether there was one.
   std::function<bool(guint keyval, GdkModifierType state)> menu_key;
 };
@@ -79,11 +77,6 @@ class DesktopWindow {
   // Raises a close request as the title bar's close button does.
   void request_close();
 
-  // Starts loading the window's page unless it has started already. A window made visible
-  // loads at once; a hidden one when this is called or when it is first shown.
-  void load_page();
-  bool page_requested() const { return page_requested_; }
-
   // The size of the web view, in logical pixels.
   Size inner_size() const;
   Geometry geometry() const;
@@ -95,6 +88,8 @@ class DesktopWindow {
 
  private:
   DesktopWindow(WindowOptions options, WindowServices services);
+  // Starts loading the window's page unless it has started already: at its first showing.
+  void load_page();
   void build();
   // The header bar the options ask for, shown and not yet placed, or null for none.
   GtkWidget* build_title_bar();
@@ -108,7 +103,6 @@ class DesktopWindow {
 
   void set_title_bar_colour(std::string_view colour);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-  static void on_load_progress(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_show(GtkWidget*, gpointer self);
   static void on_hide(GtkWidget*, gpointer self);
   static gboolean on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer self);
@@ -148,7 +142,6 @@ class DesktopWindow {
   std::unique_ptr<KeyActions> key_actions_;
   bool layer_surface_ = false;  // made as the overlay where there is a layer shell
   bool page_requested_ = false;
-  bool first_page_done_ = false;
 };
 
 }  // namespace quillora::shell::gtk
