@@ -6,10 +6,11 @@ page's close withdraws it. Frames of other sites and
 every other permission are refused, each kind reported once on standard error."""
 
 import subprocess
+import time
 import unittest
 
 from app_harness import (IDENTIFIER, MAIN_TITLE, OTHER, START_TIMEOUT, AppTestCase, click,
-                         focus_record, is_mapped, wait_for)
+                         close_with_window_manager, focus_record, is_mapped, wait_for)
 from desktop_services import StandInServices
 
 PAGE = "/today"  # main's page, the bridge runner, named by its path
@@ -88,6 +89,31 @@ class WebNotifications(AppTestCase, unittest.TestCase):
         stderr = self.app.stop_and_read_stderr()
         self.assertEqual(stderr.count("refused a page's request for location"), 1, stderr)
         self.assertEqual(self.services.notices(), [])
+
+
+class PutAway(AppTestCase, unittest.TestCase):
+    """Every window hidden past the moment the app gives memory back: the page goes on
+    running (it polls the test server for its steps), notifies, and comes back."""
+
+    def test_a_page_hidden_past_the_memory_release_runs_notifies_and_comes_back(self):
+        services = StandInServices(self, watcher="yes", wait_for=wait_for)
+        app = self.start_app(record=focus_record(["Write"]),
+                             env={"QUILLORA_E2E_IDLE_MEMORY_MS": "300"})
+        self.web.wait_loaded(PAGE)
+        main = app.window(MAIN_TITLE)
+        close_with_window_manager(main)
+        wait_for(lambda: not is_mapped(main), what="main hidden")
+        time.sleep(2)  # well past the release
+        self.web.run(PAGE, [{"notify": {"title": "Still here", "body": ""}}])
+        [notice] = wait_for(services.notices, what="the hidden page's notification")
+        self.assertEqual(notice["summary"], "Still here")
+        second = app.launch("--action=open")
+        self.assertEqual(second.wait(timeout=START_TIMEOUT), 0)
+        second.stderr.close()
+        wait_for(lambda: is_mapped(main), what="main back on screen")
+        [where] = self.web.run(PAGE, [{"where": True}])
+        self.assertTrue(where["href"].endswith(PAGE), where)
+        self.assertEqual(len(self.web.reports_of(PAGE, "loaded")), 1, "the page was not reloaded")
 
 
 if __name__ == "__main__":

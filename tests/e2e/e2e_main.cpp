@@ -7,6 +7,8 @@
 //   reach the web app tries again and how long a page may take to answer;
 // - QUILLORA_E2E_TRAY_GRACE_MS sets how long the tray item waits for a tray host before
 //   the user is told there is none;
+// - QUILLORA_E2E_IDLE_MEMORY_MS sets how long every window must be hidden before the app
+//   gives memory back;
 // - QUILLORA_E2E_STALL_REPORT names the report file of the main-loop stall probe, for a
 //   benchmark (see stall_probe.h).
 #include <chrono>
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
   if (const char* grace = std::getenv("QUILLORA_E2E_TRAY_GRACE_MS");
       grace != nullptr && *grace != 0)
     options.tray_host_grace = std::chrono::milliseconds(std::strtoll(grace, nullptr, 10));
+  if (const char* idle = std::getenv("QUILLORA_E2E_IDLE_MEMORY_MS"); idle != nullptr && *idle != 0)
+    options.idle_memory_delay = std::chrono::milliseconds(std::strtoll(idle, nullptr, 10));
   quillora::StartupOptions startup;
   if (const char* period = std::getenv("QUILLORA_E2E_ROTATION_MS");
       period != nullptr && *period != 0)

@@ -18,6 +18,7 @@
 #include "shell/gtk/display_choice.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/glib_handles.h"
+#include "shell/gtk/idle_memory.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/menu_keys.h"
@@ -389,9 +390,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     RunEvent ready{RunEvent::Kind::ready, std::nullopt};
     if (on_run_event_) on_run_event_(*self_, ready);
     if (options_.launcher_action) deliver_menu_event(*options_.launcher_action);
-    // With nothing on screen there is nothing to wait for.
-    if (std::ranges::none_of(windows_, [](const auto& w) { return w->page_requested(); }))
-      load_hidden_pages();
   }
 
   Status start() {
@@ -433,6 +431,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     notifications_->attach(context_.get());
     downloads_->attach(context_.get());
     check_spelling_in_users_languages();
+    idle_memory_ = std::make_unique<IdleMemory>(
+        options_.idle_memory_delay, [this] { release_engine_memory(context_.get()); },
+        [this] { restore_engine_caches(context_.get()); });
     settings_ = adopt(webkit_settings_new());
     // Without a GPU render node WebKit would composite in software, which costs about
     // 80 MB and several seconds of start-up CPU for nothing.
@@ -514,7 +515,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       handle_page_call(window, std::move(message), reply, context);
     };
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
-    services.on_first_page_done = [this](DesktopWindow&) { load_hidden_pages(); };
     services.menu_key = [this](guint keyval, GdkModifierType state) {
       for (const auto& [tray, keys] : menu_keys_) {
         if (const auto id = menu_entry_for_key(keys, keyval, state)) {
@@ -534,6 +534,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     if (notifications) notifications_->allow_origin_of(services.start_uri);
     windows_.push_back(DesktopWindow::create(std::move(options), std::move(services)));
     WebKitWebView* view = windows_.back()->view();
+    windows_.back()->add_event_handler([this](WindowEvent& event) {
+      if (event.kind != WindowEventKind::shown && event.kind != WindowEventKind::hidden) return;
+      idle_memory_->on_screen(std::ranges::any_of(windows_, [](const auto& w) {
+        return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(w->window())));
+      }));
+    });
     if (notifications) {
       DesktopWindow* window = windows_.back().get();
       notifications_->attach(view, window->label(), [window] { return window->committed_uri(); });
@@ -558,15 +564,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       gtk_window_deiconify(window->window());
       gtk_window_present(window->window());
     }
-  }
-
-  // Hidden windows load once a first page is done, so the window the user sees starts
-  // sooner; each loads earlier if it is shown first. Our own pages wait until they are
-  // shown: their web process is theirs alone, and a start that never opens them does
-  // not pay for it.
-  void load_hidden_pages() {
-    for (const auto& window : windows_)
-      if (!window->shows_local_page()) window->load_page();
   }
 
   WebKitWebView* first_remote_view() const {
@@ -703,6 +700,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::unique_ptr<WebNotifications> notifications_;
   std::unique_ptr<PermissionRefusals> permission_refusals_;
   std::unique_ptr<Downloads> downloads_;
+  std::unique_ptr<IdleMemory> idle_memory_;  // made with the web context it acts on
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made
