@@ -523,10 +523,23 @@ def click_entry(connection, watcher, label):
         client.close()
 
 
-def hidden_figures(process, server, watcher, connection):
+def folder_kib(path):
+    total = 0
+    for folder, _, files in os.walk(path):
+        for name in files:
+            try:
+                total += os.lstat(os.path.join(folder, name)).st_blocks // 2
+            except FileNotFoundError:
+                pass
+    return total
+
+
+def hidden_figures(process, server, watcher, connection, home):
     """Every window closed (which hides it) for --hidden seconds: the PSS then, and the time
     from "Open Quillora" until `main`'s page has drawn two frames again."""
     figures = {"pss_shown": memory(process.pid)[0]}
+    cache = os.path.join(home, "cache")
+    cache_before = folder_kib(cache)
     for window in visible_windows(process.pid):
         subprocess.run(["wmctrl", "-i", "-c", window], check=True, timeout=10)
     wait_until(lambda: not visible_windows(process.pid), TIMEOUT, "every window hidden",
@@ -534,6 +547,11 @@ def hidden_figures(process, server, watcher, connection):
     run_for(arguments.hidden)
     figures["pss_hidden"] = memory(process.pid)[0]
     figures["hidden_ratio"] = figures["pss_hidden"] / figures["pss_shown"]
+    if arguments.detail:
+        # What is given back must be memory only: the disk cache stays for the next start.
+        print(f"      hidden: PSS {figures['pss_shown'] / 1024:.1f} → "
+              f"{figures['pss_hidden'] / 1024:.1f} MiB; disk cache {cache_before} → "
+              f"{folder_kib(cache)} KiB")
     asked = time.monotonic()
     click_entry(connection, watcher, "Open Quillora")
     shown = wait_until(lambda: server.first("shown", "/today", asked), TIMEOUT,
@@ -584,7 +602,7 @@ def launch(program, home, server, watcher, connection, measure=True):
             figures["tick"] = ((figures["idle_shown"] - figures["idle_hidden"]) /
                                (arguments.idle / TICK))
             if arguments.hidden > 0:
-                figures.update(hidden_figures(process, server, watcher, connection))
+                figures.update(hidden_figures(process, server, watcher, connection, home))
         return figures
     except (RuntimeError, TimeoutError) as error:
         log.flush()
