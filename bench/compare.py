@@ -545,13 +545,14 @@ def hidden_figures(process, server, watcher, connection, home):
     wait_until(lambda: not visible_windows(process.pid), TIMEOUT, "every window hidden",
                process, every=0.2)
     run_for(arguments.hidden)
-    figures["pss_hidden"] = memory(process.pid)[0]
+    figures["pss_hidden"], _, members = memory(process.pid)
     figures["hidden_ratio"] = figures["pss_hidden"] / figures["pss_shown"]
     if arguments.detail:
         # What is given back must be memory only: the disk cache stays for the next start.
         print(f"      hidden: PSS {figures['pss_shown'] / 1024:.1f} → "
               f"{figures['pss_hidden'] / 1024:.1f} MiB; disk cache {cache_before} → "
-              f"{folder_kib(cache)} KiB")
+              f"{folder_kib(cache)} KiB; " +
+              ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in members))
     asked = time.monotonic()
     click_entry(connection, watcher, "Open Quillora")
     shown = wait_until(lambda: server.first("shown", "/today", asked), TIMEOUT,
