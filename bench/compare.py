@@ -537,7 +537,8 @@ def folder_kib(path):
 def hidden_figures(process, server, watcher, connection, home):
     """Every window closed (which hides it) for --hidden seconds: the PSS then, and the time
     from "Open Quillora" until `main`'s page has drawn two frames again."""
-    figures = {"pss_shown": memory(process.pid)[0]}
+    figures = {}
+    figures["pss_shown"], _, shown_members = memory(process.pid)
     cache = os.path.join(home, "cache")
     cache_before = folder_kib(cache)
     for window in visible_windows(process.pid):
@@ -551,8 +552,10 @@ def hidden_figures(process, server, watcher, connection, home):
         # What is given back must be memory only: the disk cache stays for the next start.
         print(f"      hidden: PSS {figures['pss_shown'] / 1024:.1f} → "
               f"{figures['pss_hidden'] / 1024:.1f} MiB; disk cache {cache_before} → "
-              f"{folder_kib(cache)} KiB; " +
-              ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in members))
+              f"{folder_kib(cache)} KiB")
+        for when, listed in (("shown", shown_members), ("hidden", members)):
+            print(f"        {when}: " +
+                  ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in listed))
     asked = time.monotonic()
     click_entry(connection, watcher, "Open Quillora")
     shown = wait_until(lambda: server.first("shown", "/today", asked), TIMEOUT,
