@@ -4,68 +4,82 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace quillora::shell::gtk {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
-// Runs the default main context for a while, so the delay's timer may fire.
-void run_for(std::chrono::milliseconds span) {
-  const gint64 until = g_get_monotonic_time() + span.count() * 1000;
-  while (g_get_monotonic_time() < until)
+// Timers never fire early but may fire late on a loaded machine: the tests wait for what
+// must happen without an upper bound, and hold the main loop still (sleeping without
+// iterating) where nothing may happen yet.
+bool run_until(const bool& done) {
+  const auto give_up = Clock::now() + 10s;
+  while (!done && Clock::now() < give_up)
     g_main_context_iteration(nullptr, FALSE);
+  return done;
 }
 
 struct Counts {
   int released = 0;
   int restored = 0;
+  bool any_released = false;
+};
+
+struct Watched {
+  explicit Watched(std::chrono::milliseconds delay)
+      : idle(
+            delay,
+            [this] {
+              ++counts.released;
+              counts.any_released = true;
+            },
+            [this] { ++counts.restored; }) {}
+  Counts counts;
+  IdleMemory idle;
 };
 
 TEST(IdleMemory, AllHiddenForTheDelayReleasesOnceAndAShowingRestores) {
-  Counts counts;
-  IdleMemory idle(
-      50ms, [&] { ++counts.released; }, [&] { ++counts.restored; });
-  idle.on_screen(false);
-  run_for(20ms);
-  EXPECT_EQ(counts.released, 0) << "not before the delay";
-  run_for(200ms);
-  EXPECT_EQ(counts.released, 1);
-  EXPECT_TRUE(idle.released());
-  idle.on_screen(false);  // still hidden: nothing more to give
-  run_for(100ms);
-  EXPECT_EQ(counts.released, 1);
-  idle.on_screen(true);
-  EXPECT_EQ(counts.restored, 1);
-  EXPECT_FALSE(idle.released());
-  idle.on_screen(true);  // another window: the caches are back already
-  EXPECT_EQ(counts.restored, 1);
+  Watched watched(50ms);
+  const auto hidden_at = Clock::now();
+  watched.idle.on_screen(false);
+  ASSERT_TRUE(run_until(watched.counts.any_released));
+  EXPECT_GE(Clock::now() - hidden_at, 50ms);
+  EXPECT_TRUE(watched.idle.released());
+  watched.idle.on_screen(false);  // still hidden: nothing more to give
+  std::this_thread::sleep_for(80ms);
+  g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(watched.counts.released, 1);
+  watched.idle.on_screen(true);
+  EXPECT_EQ(watched.counts.restored, 1);
+  EXPECT_FALSE(watched.idle.released());
+  watched.idle.on_screen(true);  // another window: the caches are back already
+  EXPECT_EQ(watched.counts.restored, 1);
 }
 
 TEST(IdleMemory, AWindowShownWithinTheDelayKeepsEverythingAndTheDelayStartsAgain) {
-  Counts counts;
-  IdleMemory idle(
-      100ms, [&] { ++counts.released; }, [&] { ++counts.restored; });
-  idle.on_screen(false);
-  run_for(60ms);
-  idle.on_screen(true);
-  EXPECT_EQ(counts.restored, 0) << "nothing was given back";
-  idle.on_screen(false);  // hidden again: a whole delay from now
-  run_for(60ms);
-  EXPECT_EQ(counts.released, 0);
-  run_for(200ms);
-  EXPECT_EQ(counts.released, 1);
+  Watched watched(100ms);
+  watched.idle.on_screen(false);
+  std::this_thread::sleep_for(60ms);
+  watched.idle.on_screen(true);
+  EXPECT_EQ(watched.counts.restored, 0) << "nothing was given back";
+  const auto hidden_again_at = Clock::now();
+  watched.idle.on_screen(false);
+  ASSERT_TRUE(run_until(watched.counts.any_released));
+  // The first hiding's timer would have fired 40 ms into this one.
+  EXPECT_GE(Clock::now() - hidden_again_at, 100ms);
+  EXPECT_EQ(watched.counts.released, 1);
 }
 
 TEST(IdleMemory, AnotherWindowHiddenMeanwhileDoesNotPutTheReleaseOff) {
-  Counts counts;
-  IdleMemory idle(
-      80ms, [&] { ++counts.released; }, [&] { ++counts.restored; });
-  idle.on_screen(false);
-  run_for(50ms);
-  idle.on_screen(false);
-  run_for(60ms);
-  EXPECT_EQ(counts.released, 1);
+  Watched watched(80ms);
+  watched.idle.on_screen(false);
+  std::this_thread::sleep_for(100ms);  // due, but the loop has not run
+  watched.idle.on_screen(false);
+  g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(watched.counts.released, 1);
 }
 
 TEST(IdleMemory, GoneBeforeTheDelayReleasesNothing) {
@@ -75,7 +89,8 @@ TEST(IdleMemory, GoneBeforeTheDelayReleasesNothing) {
         30ms, [&] { ++counts.released; }, [&] { ++counts.restored; });
     idle.on_screen(false);
   }
-  run_for(100ms);  // a timer left behind would run on a destroyed object
+  std::this_thread::sleep_for(50ms);
+  g_main_context_iteration(nullptr, FALSE);  // a timer left behind would run on a gone object
   EXPECT_EQ(counts.released, 0);
 }
 
