@@ -781,7 +781,10 @@ def machine():
         debian = file.read().strip()
     webkit = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"],
                             capture_output=True, text=True).stdout.strip()
-    return f"{os.cpu_count()} cores ({model}), Debian {debian}, WebKitGTK {webkit}"
+    usable = len(os.sched_getaffinity(0))
+    cores = (f"{usable} cores" if usable == os.cpu_count()
+             else f"{usable} of {os.cpu_count()} cores (taskset)")
+    return f"{cores} ({model}), Debian {debian}, WebKitGTK {webkit}"
 
 
 # ---- docs/performance.md and its plot --------------------------------------------------
