@@ -538,7 +538,7 @@ def hidden_figures(process, server, watcher, connection, home):
     """Every window closed (which hides it) for --hidden seconds: the PSS then, and the time
     from "Open Quillora" until `main`'s page has drawn two frames again."""
     figures = {}
-    figures["pss_shown"], _, shown_members = memory(process.pid)
+    figures["pss_shown"], figures["private_shown"], shown_members = memory(process.pid)
     cache = os.path.join(home, "cache")
     cache_before = folder_kib(cache)
     for window in visible_windows(process.pid):
@@ -546,7 +546,7 @@ def hidden_figures(process, server, watcher, connection, home):
     wait_until(lambda: not visible_windows(process.pid), TIMEOUT, "every window hidden",
                process, every=0.2)
     run_for(arguments.hidden)
-    figures["pss_hidden"], _, members = memory(process.pid)
+    figures["pss_hidden"], figures["private_hidden"], members = memory(process.pid)
     figures["hidden_ratio"] = figures["pss_hidden"] / figures["pss_shown"]
     if arguments.detail:
         # What is given back must be memory only: the disk cache stays for the next start.
@@ -648,7 +648,7 @@ def summarise(listed, results):
         row = {"runs": len(runs), "size": program["size"], "app": program["app"]}
         for metric in ("startup", "request", "pss", "private", "processes", "idle_hidden",
                        "idle_shown", "tick", "outsiders", "pss_shown", "pss_hidden",
-                       "hidden_ratio", "reshow"):
+                       "hidden_ratio", "private_shown", "private_hidden", "reshow"):
             values = [r[metric] for r in runs if metric in r]
             if values:
                 row[metric] = {key: round(number, 4) for key, number in
@@ -752,12 +752,16 @@ def tables(summary):
                   "just before, per launch; then \"Open Quillora\" until `main`'s page has "
                   "drawn two frames:", "",
                   "| program | PSS shown, MiB | PSS hidden, MiB | hidden ÷ shown | "
-                  "shown again, ms |", "|---|---|---|---|---|"]
+                  "private shown, MiB | private hidden, MiB | shown again, ms |",
+                  "|---|---|---|---|---|---|---|"]
         for name in hidden:
             row = summary[name]
             lines.append(f"| {name} | {cell(row, 'pss_shown', 1 / 1024, 1)} | "
                          f"{cell(row, 'pss_hidden', 1 / 1024, 1)} | "
-                         f"{cell(row, 'hidden_ratio')}× | {cell(row, 'reshow', 1000, 0)} |")
+                         f"{cell(row, 'hidden_ratio')}× | "
+                         f"{cell(row, 'private_shown', 1 / 1024, 1)} | "
+                         f"{cell(row, 'private_hidden', 1 / 1024, 1)} | "
+                         f"{cell(row, 'reshow', 1000, 0)} |")
     return "\n".join(lines)
 
 
