@@ -81,7 +81,31 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(WindowOptions options,
 void DesktopWindow::load_page() {
   if (page_requested_) return;
   page_requested_ = true;
+  // A view sharing a web process starts its load once the first view's first load is
+  // done: started while that one was still under way, a load now and then never went out
+  // (the overlay shown just after start never asked for its page, about 1 in 4 starts on
+  // two loaded cores).
+  WebKitWebView* first = services_.related_view;
+  if (first != nullptr &&
+      (webkit_web_view_get_uri(first) == nullptr || webkit_web_view_is_loading(first))) {
+    waiting_for_ = first;
+    // Cleared should that view go first.
+    g_object_add_weak_pointer(G_OBJECT(first), reinterpret_cast<gpointer*>(&waiting_for_));
+    g_signal_connect(first, "load-changed", G_CALLBACK(on_first_view_loaded), this);
+    return;
+  }
   start_loading();
+}
+
+void DesktopWindow::on_first_view_loaded(WebKitWebView* first, WebKitLoadEvent event,
+                                         gpointer self) {
+  // Finished comes after a failure too, so a page that cannot load holds nobody up.
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  auto& window = *static_cast<DesktopWindow*>(self);
+  g_signal_handlers_disconnect_by_data(first, self);
+  g_object_remove_weak_pointer(G_OBJECT(first), reinterpret_cast<gpointer*>(&window.waiting_for_));
+  window.waiting_for_ = nullptr;
+  window.start_loading();
 }
 
 void DesktopWindow::start_loading() {
@@ -151,6 +175,11 @@ DesktopWindow::~DesktopWindow() {
   g_cancellable_cancel(pending_.get());
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   g_signal_handlers_disconnect_by_data(view_, this);
+  if (waiting_for_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(waiting_for_, this);
+    g_object_remove_weak_pointer(G_OBJECT(waiting_for_),
+                                 reinterpret_cast<gpointer*>(&waiting_for_));
+  }
   g_signal_handlers_disconnect_by_data(content_.get(), this);
 }
 

@@ -95,6 +95,7 @@ class DesktopWindow {
   GtkWidget* build_title_bar();
   void connect_signals();
   void start_loading();
+  static void on_first_view_loaded(WebKitWebView* first, WebKitLoadEvent event, gpointer self);
   // The strip's button: back to the window's own site.
   void go_home();
   WebKitWebView* make_popup(const OpenRequest& request);
@@ -142,6 +143,7 @@ class DesktopWindow {
   std::unique_ptr<KeyActions> key_actions_;
   bool layer_surface_ = false;  // made as the overlay where there is a layer shell
   bool page_requested_ = false;
+  WebKitWebView* waiting_for_ = nullptr;  // the related view whose first load this one awaits
 };
 
 }  // namespace quillora::shell::gtk
