@@ -18,8 +18,8 @@ import sys
 import unittest
 
 from app_harness import (MAIN_TITLE, AppTestCase, activate, active_window, click,
-                         close_with_window_manager, focus_record, is_mapped, popup_menu_shown,
-                         press, wait_for, windows_named)
+                         close_with_window_manager, focus_record, is_mapped, press,
+                         settled_popup_menu, wait_for, windows_named)
 from desktop_services import StandInServices
 from sni_panel import XfcePanel
 
@@ -88,12 +88,13 @@ class ComingForward(AppTestCase):
     def choose_open_quillora(self):
         """Opens the tray menu with a click on the panel's icon and picks "Open Quillora" by
         keys, as a user may: from the bottom, past "Quit Quillora" and "Focus timer
-        overlay"."""
+        overlay", once the panel has filled the menu in."""
         x, y = self.panel.icon_position()
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True,
                        timeout=20)
-        wait_for(popup_menu_shown, what="the panel's menu for the item")
-        press("Up", "Up", "Up", "Return")
+        settled_popup_menu()
+        # From the last entry, wherever the pointer left the highlight.
+        press("End", "Up", "Up", "Return")
 
     def main_has_the_keyboard(self):
         wait_for(lambda: active_window() == self.main, what="main the active window")

@@ -416,14 +416,34 @@ def is_mapped(window):
 def popup_menu_shown():
     """Whether a popup menu (a context menu) is on screen: menus are top-level windows the
     window manager does not manage, so they are looked for among the root's children."""
+    return popup_menu_geometry() is not None
+
+
+def popup_menu_geometry():
+    """The xwininfo geometry of the popup menu on screen (WxH+X+Y), or None."""
     tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
                           text=True).stdout
     for window in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.MULTILINE):
         kind = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"],
                               capture_output=True, text=True).stdout
         if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in kind and is_mapped(int(window, 16)):
-            return True
-    return False
+            info = subprocess.run(["xwininfo", "-id", window], capture_output=True,
+                                  text=True).stdout
+            found = re.search(r"-geometry (\S+)", info)
+            return found.group(1) if found else "?"
+    return None
+
+
+def settled_popup_menu():
+    """Waits for a popup menu on screen whose size and place have stopped changing (read
+    the same three times, 0.1 s apart): a tray host may fill its menu in after showing it."""
+    seen = []
+
+    def settled():
+        seen.append(popup_menu_geometry())
+        return seen[-1] is not None and seen[-3:] == [seen[-1]] * 3 and len(seen) >= 3
+
+    wait_for(settled, what="a popup menu on screen, settled", interval=0.1)
 
 
 def net_wm_state(window):
