@@ -431,9 +431,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     notifications_->attach(context_.get());
     downloads_->attach(context_.get());
     check_spelling_in_users_languages();
-    idle_memory_ = std::make_unique<IdleMemory>(
-        options_.idle_memory_delay, [this] { release_engine_memory(context_.get()); },
-        [this] { restore_engine_caches(context_.get()); });
+    idle_memory_ = std::make_unique<IdleMemory>(options_.idle_memory_delay, return_freed_heap);
     settings_ = adopt(webkit_settings_new());
     // Without a GPU render node WebKit would composite in software, which costs about
     // 80 MB and several seconds of start-up CPU for nothing.
@@ -700,7 +698,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::unique_ptr<WebNotifications> notifications_;
   std::unique_ptr<PermissionRefusals> permission_refusals_;
   std::unique_ptr<Downloads> downloads_;
-  std::unique_ptr<IdleMemory> idle_memory_;  // made with the web context it acts on
+  std::unique_ptr<IdleMemory> idle_memory_;  // made with the web context
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made

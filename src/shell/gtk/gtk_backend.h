@@ -29,10 +29,10 @@ struct GtkBackendOptions {
   // plugins, seconds after the session starts, later on a slow disk or a network home.
   // 30 s covers that, and a desktop with no tray at all is still told of soon.
   std::chrono::milliseconds tray_host_grace{std::chrono::seconds(30)};
-  // How long every window must have been hidden before the engine and the app give back
-  // their caches and freed heap (see IdleMemory). Half a minute: a window closed and
-  // opened again soon after, as people do to glance at something, finds everything warm;
-  // an app put away for the hours it waits in the tray gives it back soon enough.
+  // How long every window must have been hidden before the app gives its freed heap back
+  // (see IdleMemory). Half a minute: a window closed and opened again soon after, as people
+  // do to glance at something, costs nothing; an app put away for the hours it waits in the
+  // tray gives it back soon enough.
   std::chrono::milliseconds idle_memory_delay{std::chrono::seconds(30)};
   // One of Config::launcher_actions asked for on the command line: sent to the running
   // instance, or carried out here once started when this is the first.

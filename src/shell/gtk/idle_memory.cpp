@@ -6,9 +6,8 @@
 
 namespace quillora::shell::gtk {
 
-IdleMemory::IdleMemory(std::chrono::milliseconds delay, std::function<void()> release,
-                       std::function<void()> restore)
-    : delay_(delay), release_(std::move(release)), restore_(std::move(restore)) {}
+IdleMemory::IdleMemory(std::chrono::milliseconds delay, std::function<void()> release)
+    : delay_(delay), release_(std::move(release)) {}
 
 IdleMemory::~IdleMemory() {
   if (timer_ != 0) g_source_remove(timer_);
@@ -18,7 +17,6 @@ void IdleMemory::on_screen(bool any) {
   if (any) {
     if (timer_ != 0) g_source_remove(timer_);
     timer_ = 0;
-    if (released_) restore_();
     released_ = false;
     return;
   }
@@ -34,16 +32,8 @@ gboolean IdleMemory::on_delay(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-void release_engine_memory(WebKitWebContext* context) {
-  // Web processes drop decoded resources and back/forward pages down to this model's
-  // capacities. The disk cache is the network process's and stays for the next start.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  // Heap this process freed but glibc keeps for later.
+void return_freed_heap() {
   malloc_trim(0);
-}
-
-void restore_engine_caches(WebKitWebContext* context) {
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
 }
 
 }  // namespace quillora::shell::gtk

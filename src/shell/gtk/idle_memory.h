@@ -1,22 +1,23 @@
-// While no window is on screen, after a while, the engine and this process give back what
-// they keep only to be quick: the engine's in-memory caches of decoded resources and its
-// back/forward pages, and this process's freed heap. Pages go on running: their timers,
-// sockets and notifications are untouched. The caches come back when a window shows.
+// While no window is on screen, after a while, the app hands the heap it freed but still
+// holds back to the system. Pages go on running: their timers, sockets and notifications
+// are untouched. The engine's one memory knob that can be turned at run time, its cache
+// model, is left alone: turned down to give its in-memory caches back, it shrinks the disk
+// cache with them (8.5 MB to 1.2 MB within a hidden minute), and the next start fetches
+// the web app again.
 #pragma once
 
 #include <glib.h>
-#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <functional>
 
 namespace quillora::shell::gtk {
 
-// When to give memory back and take the caches again; what that means is given.
+// When to give memory back: once every window has been hidden for `delay`, once for each
+// time they are; what that means is given.
 class IdleMemory {
  public:
-  IdleMemory(std::chrono::milliseconds delay, std::function<void()> release,
-             std::function<void()> restore);
+  IdleMemory(std::chrono::milliseconds delay, std::function<void()> release);
   ~IdleMemory();
   IdleMemory(const IdleMemory&) = delete;
   IdleMemory& operator=(const IdleMemory&) = delete;
@@ -31,14 +32,11 @@ class IdleMemory {
 
   std::chrono::milliseconds delay_;
   std::function<void()> release_;
-  std::function<void()> restore_;
   guint timer_ = 0;
   bool released_ = false;
 };
 
-// The engine's smallest caches, at once, and this process's freed heap back to the system.
-void release_engine_memory(WebKitWebContext* context);
-// The caches a browser keeps, as before.
-void restore_engine_caches(WebKitWebContext* context);
+// Heap this process freed but glibc keeps for later, back to the system.
+void return_freed_heap();
 
 }  // namespace quillora::shell::gtk

@@ -15,48 +15,37 @@ using Clock = std::chrono::steady_clock;
 // Timers never fire early but may fire late on a loaded machine: the tests wait for what
 // must happen without an upper bound, and hold the main loop still (sleeping without
 // iterating) where nothing may happen yet.
-bool run_until(const bool& done) {
-  const auto give_up = Clock::now() + 10s;
-  while (!done && Clock::now() < give_up)
-    g_main_context_iteration(nullptr, FALSE);
-  return done;
-}
-
-struct Counts {
-  int released = 0;
-  int restored = 0;
-  bool any_released = false;
-};
-
 struct Watched {
-  explicit Watched(std::chrono::milliseconds delay)
-      : idle(
-            delay,
-            [this] {
-              ++counts.released;
-              counts.any_released = true;
-            },
-            [this] { ++counts.restored; }) {}
-  Counts counts;
+  explicit Watched(std::chrono::milliseconds delay) : idle(delay, [this] { ++released; }) {}
+  int released = 0;
+  bool any() const { return released > 0; }
   IdleMemory idle;
 };
 
-TEST(IdleMemory, AllHiddenForTheDelayReleasesOnceAndAShowingRestores) {
+bool run_until_released(const Watched& watched) {
+  const auto give_up = Clock::now() + 10s;
+  while (!watched.any() && Clock::now() < give_up)
+    g_main_context_iteration(nullptr, FALSE);
+  return watched.any();
+}
+
+TEST(IdleMemory, AllHiddenForTheDelayReleasesOnceUntilAWindowShowsAgain) {
   Watched watched(50ms);
   const auto hidden_at = Clock::now();
   watched.idle.on_screen(false);
-  ASSERT_TRUE(run_until(watched.counts.any_released));
+  ASSERT_TRUE(run_until_released(watched));
   EXPECT_GE(Clock::now() - hidden_at, 50ms);
   EXPECT_TRUE(watched.idle.released());
   watched.idle.on_screen(false);  // still hidden: nothing more to give
   std::this_thread::sleep_for(80ms);
   g_main_context_iteration(nullptr, FALSE);
-  EXPECT_EQ(watched.counts.released, 1);
+  EXPECT_EQ(watched.released, 1);
   watched.idle.on_screen(true);
-  EXPECT_EQ(watched.counts.restored, 1);
   EXPECT_FALSE(watched.idle.released());
-  watched.idle.on_screen(true);  // another window: the caches are back already
-  EXPECT_EQ(watched.counts.restored, 1);
+  watched.idle.on_screen(false);  // put away again: a release of its own
+  std::this_thread::sleep_for(80ms);
+  g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(watched.released, 2);
 }
 
 TEST(IdleMemory, AWindowShownWithinTheDelayKeepsEverythingAndTheDelayStartsAgain) {
@@ -64,13 +53,12 @@ TEST(IdleMemory, AWindowShownWithinTheDelayKeepsEverythingAndTheDelayStartsAgain
   watched.idle.on_screen(false);
   std::this_thread::sleep_for(60ms);
   watched.idle.on_screen(true);
-  EXPECT_EQ(watched.counts.restored, 0) << "nothing was given back";
   const auto hidden_again_at = Clock::now();
   watched.idle.on_screen(false);
-  ASSERT_TRUE(run_until(watched.counts.any_released));
+  ASSERT_TRUE(run_until_released(watched));
   // The first hiding's timer would have fired 40 ms into this one.
   EXPECT_GE(Clock::now() - hidden_again_at, 100ms);
-  EXPECT_EQ(watched.counts.released, 1);
+  EXPECT_EQ(watched.released, 1);
 }
 
 TEST(IdleMemory, AnotherWindowHiddenMeanwhileDoesNotPutTheReleaseOff) {
@@ -79,19 +67,18 @@ TEST(IdleMemory, AnotherWindowHiddenMeanwhileDoesNotPutTheReleaseOff) {
   std::this_thread::sleep_for(100ms);  // due, but the loop has not run
   watched.idle.on_screen(false);
   g_main_context_iteration(nullptr, FALSE);
-  EXPECT_EQ(watched.counts.released, 1);
+  EXPECT_EQ(watched.released, 1);
 }
 
 TEST(IdleMemory, GoneBeforeTheDelayReleasesNothing) {
-  Counts counts;
+  int released = 0;
   {
-    IdleMemory idle(
-        30ms, [&] { ++counts.released; }, [&] { ++counts.restored; });
+    IdleMemory idle(30ms, [&] { ++released; });
     idle.on_screen(false);
   }
   std::this_thread::sleep_for(50ms);
   g_main_context_iteration(nullptr, FALSE);  // a timer left behind would run on a gone object
-  EXPECT_EQ(counts.released, 0);
+  EXPECT_EQ(released, 0);
 }
 
 }  // namespace
