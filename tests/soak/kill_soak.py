@@ -122,7 +122,8 @@ KEPT_COPIES = 3
 NOT_A_RECORD = "it is not a focus file this version can read"
 
 # A leftover temporary file: its mtime, and whether this script made it.
-Leftover = collections.namedtuple("Leftover", "mtime planted")
+# A planted file is dated back, but only saves made once it was there can remove it.
+Leftover = collections.namedtuple("Leftover", "mtime planted present_from")
 # A focus file planted for the app to reject, and what the app is to say of it.
 Unreadable = collections.namedtuple("Unreadable", "kind data why planted_at")
 # A kept copy as first seen: its bytes, and its inode and mtime, which never change.
@@ -754,7 +755,8 @@ class Soak:
         if age:
             when = time.time() - age
             os.utime(path, (when, when))
-        self.leftovers[name] = Leftover(os.stat(path).st_mtime, planted=True)
+        self.leftovers[name] = Leftover(os.stat(path).st_mtime, planted=True,
+                                        present_from=time.time())
         self.stats["old leftovers planted" if age else "fresh leftovers planted"] += 1
 
     def plant_unreadable(self, config):
@@ -799,7 +801,7 @@ class Soak:
         new = sorted(present - set(self.leftovers))
         for name in new:
             mtime = os.lstat(os.path.join(config, name)).st_mtime
-            self.leftovers[name] = Leftover(mtime, planted=False)
+            self.leftovers[name] = Leftover(mtime, planted=False, present_from=mtime)
         self.stats["temporary files left by a kill"] += len(new)
         self.max_leftovers = max(self.max_leftovers, len(present))
         # One writer saves both files in turn; only a save cut short leaves its file.
@@ -812,7 +814,8 @@ class Soak:
         # clean-up, which had to remove it, is over.
         for name, leftover in self.leftovers.items():
             owner = "windows.json" if name.startswith("windows.json") else "focus.json"
-            due = [at for at in self.saves[owner] if at >= leftover.mtime + STALE_AFTER + 1]
+            due = [at for at in self.saves[owner]
+                   if at >= max(leftover.mtime + STALE_AFTER + 1, leftover.present_from)]
             if len(due) >= 2 and name not in self.stale_reported:
                 self.stale_reported.add(name)
                 self.violation(run, f"{name}, last written {now - leftover.mtime:.0f} s ago, "
