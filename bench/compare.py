@@ -116,8 +116,10 @@ body { margin: 0; font: 14px sans-serif; }
 .card h3 { margin: 0 0 4px; font-size: 15px; }
 </style></head><body>
 <div id="editor"></div><div id="cards"></div>
+<script>const marks = { script: performance.now() };</script>
 <script src="/monaco/vs/loader.js"></script>
 <script>
+marks.loader = performance.now();
 const cards = document.getElementById("cards");
 for (let i = 0; i < 2000; i++) {
   const card = document.createElement("div");
@@ -126,15 +128,24 @@ for (let i = 0; i < 2000; i++) {
     "Quillora workspace text. ".repeat(6) + "</p>";
   cards.appendChild(card);
 }
+marks.cards = performance.now();
 require.config({ paths: { vs: "/monaco/vs" } });
 require(["vs/editor/editor.main"], () => {
+  marks.bundle = performance.now();
   const lines = [];
   for (let i = 0; i < 20000; i++)
     lines.push(`function step${i}(a, b) { return a * ${i} + b; } // line ${i} of the plan`);
   monaco.editor.create(document.getElementById("editor"),
                        { value: lines.join("\\n"), language: "javascript" });
-  requestAnimationFrame(() => requestAnimationFrame(() =>
-    navigator.sendBeacon("/loaded?who=" + encodeURIComponent(location.pathname))));
+  marks.editor = performance.now();
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    // The page's own timeline, from navigation start, for --detail.
+    const navigation = performance.getEntriesByType("navigation")[0];
+    marks.response = navigation ? navigation.responseEnd : 0;
+    marks.ready = performance.now();
+    navigator.sendBeacon("/loaded?who=" + encodeURIComponent(location.pathname),
+                         JSON.stringify(marks));
+  }));
 });
 </script>""" + SHOWN_BEACON + "</body></html>").encode()
 PAGE = HEAVY_PAGE if arguments.page == "heavy" else SMALL_PAGE
@@ -198,10 +209,12 @@ class Server:
             def do_POST(self):
                 now = time.monotonic()
                 url = urllib.parse.urlsplit(self.path)
-                self.rfile.read(int(self.headers.get("Content-Length", "0")))
+                body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
                 if url.path in ("/loaded", "/shown"):
-                    server.record("load" if url.path == "/loaded" else "shown",
-                                  dict(urllib.parse.parse_qsl(url.query)).get("who"), now)
+                    who = dict(urllib.parse.parse_qsl(url.query)).get("who")
+                    server.record("load" if url.path == "/loaded" else "shown", who, now)
+                    if url.path == "/loaded" and body:
+                        server.record("marks " + body.decode(errors="replace"), who, now)
                 self._reply(204, b"")
 
         self.http = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
