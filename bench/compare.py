@@ -9,6 +9,7 @@ round):
   bare, 1 view     bare_webview with the app's engine settings
   bare, 3 views    the same with three related views, one shown, as the app has
   chromium         chromium --app, when chromium is installed
+  bare, releasing  with --floor MB: the one-view program held under MB megabytes
 Per launch: start-up (exec until the page's `load` event reaches the server as a
 beacon), total PSS of the process tree at rest (--rest seconds after load), CPU time
 of the tree over --idle seconds from --settle seconds later; for the app then the same
@@ -79,6 +80,10 @@ parser.add_argument("--out", default=os.path.join(ROOT, "docs", "performance.md"
                     help="results file; the plot goes beside it with the .svg suffix")
 parser.add_argument("--detail", action="store_true",
                     help="print each process's PSS and idle CPU, and idle CPU by 10 s")
+parser.add_argument("--floor", type=int, metavar="MB",
+                    help="also measure 'bare, releasing': the bare one-view program whose web "
+                         "process is held under MB megabytes, so that the engine releases all "
+                         "it can every second while its page runs")
 parser.add_argument("--only", action="append",
                     help="measure only this program (repeatable), e.g. 'bare, 3 views'")
 arguments = parser.parse_args()
@@ -116,7 +121,10 @@ body { margin: 0; font: 14px sans-serif; }
 .card h3 { margin: 0 0 4px; font-size: 15px; }
 </style></head><body>
 <div id="editor"></div><div id="cards"></div>
-<script>const marks = { script: performance.now() };</script>
+<script>
+const marks = { script: performance.now(), resizes: 0 };
+addEventListener("resize", () => { marks.resizes++; });
+</script>
 <script src="/monaco/vs/loader.js"></script>
 <script>
 marks.loader = performance.now();
@@ -143,6 +151,7 @@ require(["vs/editor/editor.main"], () => {
     const navigation = performance.getEntriesByType("navigation")[0];
     marks.response = navigation ? navigation.responseEnd : 0;
     marks.ready = performance.now();
+    marks.size = innerWidth + "x" + innerHeight;
     navigator.sendBeacon("/loaded?who=" + encodeURIComponent(location.pathname),
                          JSON.stringify(marks));
   }));
@@ -459,6 +468,9 @@ def programs(app):
         {"name": "bare, 3 views", "command": [bare, today, *engine, "--views", "3"],
          "binary": bare},
     ]
+    if arguments.floor:
+        listed.append({"name": "bare, releasing", "binary": bare,
+                       "command": [bare, today, *engine, "--pressure", str(arguments.floor)]})
     launcher = shutil.which("chromium")
     if launcher and not arguments.no_chromium:
         listed.append({
@@ -588,6 +600,9 @@ def launch(program, home, server, watcher, connection, measure=True):
         loaded = wait_until(lambda: server.first("load", "/today", start), TIMEOUT,
                             "the page's load beacon", process)
         requested = server.first("request", "/today", start)
+        if arguments.detail and measure:
+            print("      CPU until ready: " + ", ".join(
+                f"{name} {ms:.0f} ms" for name, ms in cpu_so_far(process.pid) if ms))
         if not measure:
             run_for(arguments.rest)
             return None
@@ -630,6 +645,18 @@ def launch(program, home, server, watcher, connection, measure=True):
     finally:
         stop(process)
         log.close()
+
+
+def cpu_so_far(pid):
+    """[(name, ms)]: each process's CPU time since it started, all its threads, in clock
+    ticks (10 ms): what the start-up cost each process, read at the page's ready beacon."""
+    tick = os.sysconf("SC_CLK_TCK")
+    found = []
+    for member in tree(pid):
+        fields = stat_fields(member)
+        if fields:
+            found.append((comm(member), (int(fields[11]) + int(fields[12])) * 1000 / tick))
+    return found
 
 
 def idle_cpu(pid):
