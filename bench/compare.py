@@ -10,10 +10,12 @@ round):
   bare, 3 views    the same with three related views, one shown, as the app has
   chromium         chromium --app, when chromium is installed
   bare, releasing  with --floor MB: the one-view program held under MB megabytes
-Per launch: start-up (exec until the page's `load` event reaches the server as a
-beacon), total PSS of the process tree at rest (--rest seconds after load), CPU time
-of the tree over --idle seconds from --settle seconds later; for the app then the same
-with the focus overlay shown from the tray menu. Also the size of each binary, unstripped and stripped.
+Start-up (exec until the page's `load` event reaches the server as a beacon) comes from
+--startup-rounds short interleaved rounds of its own (start, ready, quit) first. Per
+launch of the whole-session rounds: total PSS of the process tree at rest (--rest
+seconds after load), CPU time of the tree over --idle seconds from --settle seconds later;
+for the app then the same with the focus overlay shown from the tray menu. Also the size
+of each binary, unstripped and stripped.
 
 Prints medians and ratios to the bare one-view program next to the targets and writes
 them to docs/performance.md as the section --label, keeping the other sections, and
@@ -56,10 +58,11 @@ parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
 parser.add_argument("--rounds", type=int, default=5)
 parser.add_argument("--idle", type=float, default=60.0, help="seconds of each idle CPU window")
 parser.add_argument("--rest", type=float, default=5.0, help="seconds from load to the PSS reading")
-parser.add_argument("--settle", type=float, default=10.0,
+parser.add_argument("--settle", type=float,
                     help="seconds before each idle window: after the PSS reading, and after "
                          "the overlay's showing (the first seconds after load still carry "
-                         "start-up work)")
+                         "start-up work; 10, or 30 on the heavy page, whose scripts and "
+                         "engine go on working for longer)")
 parser.add_argument("--port", type=int, default=47820,
                     help="the port the app's compiled web-app address names")
 parser.add_argument("--app", help="measure this app binary; no build")
@@ -84,9 +87,16 @@ parser.add_argument("--floor", type=int, metavar="MB",
                     help="also measure 'bare, releasing': the bare one-view program whose web "
                          "process is held under MB megabytes, so that the engine releases all "
                          "it can every second while its page runs")
+parser.add_argument("--startup-rounds", type=int, default=10,
+                    help="start-up is taken from this many short interleaved rounds of its "
+                         "own (start, ready, quit) before the whole-session rounds: a round "
+                         "of whole sessions lasts minutes, over which the machine's speed "
+                         "drifts (0: from the whole sessions)")
 parser.add_argument("--only", action="append",
                     help="measure only this program (repeatable), e.g. 'bare, 3 views'")
 arguments = parser.parse_args()
+if arguments.settle is None:
+    arguments.settle = 30.0 if arguments.page == "heavy" else 10.0
 if not re.fullmatch(r"[\w .,()+]+(-[\w .,()+]+)*", arguments.label):
     parser.error("a label is letters, digits, spaces, . , ( ) + and single hyphens")
 
@@ -589,8 +599,18 @@ def hidden_figures(process, server, watcher, connection, home):
     return figures
 
 
-def launch(program, home, server, watcher, connection, measure=True):
-    """One start of the program; returns its figures (or None for a warm-up start)."""
+def print_timeline(server, start):
+    """Every page request and beacon since `start`: which window's page the program asked
+    for, and when, beside the one measured."""
+    with server.lock:
+        print("      timeline: " + ", ".join(
+            f"{kind} {path} {when - start:.2f} s"
+            for kind, path, when in server.events if when >= start))
+
+
+def launch(program, home, server, watcher, connection, measure=True, quick=False):
+    """One start of the program; returns its figures (or None for a warm-up start). A quick
+    one ends once the page is ready, with its start-up figures only."""
     log = open(os.path.join(home, "stderr.log"), "wb")
     registered = len(watcher.registrations)
     start = time.monotonic()
@@ -607,18 +627,18 @@ def launch(program, home, server, watcher, connection, measure=True):
             run_for(arguments.rest)
             return None
         figures = {"startup": loaded - start, "request": requested - start}
+        if quick:
+            if arguments.detail:
+                print_timeline(server, start)
+            run_for(1.0)
+            return figures
         run_for(max(0.0, loaded + arguments.rest - time.monotonic()))
         figures["pss"], figures["private"], members = memory(process.pid)
         figures["processes"] = len(members)
         figures["outsiders"] = webkit_outsiders(process.pid)
         run_for(arguments.settle)
         if arguments.detail:
-            # Every page request and beacon of this launch, from exec: which window's page
-            # the program asked for, and when, beside the one measured.
-            with server.lock:
-                print("      timeline: " + ", ".join(
-                    f"{kind} {path} {when - start:.2f} s"
-                    for kind, path, when in server.events if when >= start))
+            print_timeline(server, start)
             for name, kib in members:
                 print(f"      {name:24} {kib / 1024:7.1f} MiB")
         figures["idle_hidden"] = idle_cpu(process.pid)
@@ -680,16 +700,21 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def summarise(listed, results):
-    """Medians and ranges per program and metric, with sizes."""
+def summarise(listed, results, startups):
+    """Medians and ranges per program and metric, with sizes; start-up from the short
+    rounds when there were any."""
     summary = {}
     for program in listed:
         runs = [r for r in results[program["name"]] if r]
+        quick = [r for r in startups[program["name"]] if r]
         row = {"runs": len(runs), "size": program["size"], "app": program["app"]}
+        if quick:
+            row["startup_runs"] = len(quick)
         for metric in ("startup", "request", "pss", "private", "processes", "idle_hidden",
                        "idle_shown", "tick", "outsiders", "pss_shown", "pss_hidden",
                        "hidden_ratio", "private_shown", "private_hidden", "reshow"):
-            values = [r[metric] for r in runs if metric in r]
+            source = quick if quick and metric in ("startup", "request") else runs
+            values = [r[metric] for r in source if metric in r]
             if values:
                 row[metric] = {key: round(number, 4) for key, number in
                                (("median", median(values)), ("min", min(values)),
@@ -849,15 +874,19 @@ median over the rounds.
 
 - **start-up**: from just before the program is executed until the page says it is ready,
   as a beacon to the server (for the app, the `main` window's page): the small page at
-  its `load` event, the heavy one once the editor exists and two frames are drawn.
+  its `load` event, the heavy one once the editor exists and two frames are drawn. It is
+  taken in short interleaved rounds of its own (start, ready, quit; `--startup-rounds`,
+  10) before the rounds of whole sessions: one of those lasts minutes, and the machine's
+  speed drifts over minutes (on the heavy page, the same start-up work took a web process
+  1.5 s of CPU in one round and 2.0 to 2.3 s in the rounds three minutes later).
 - **total PSS**: the proportional set size summed over the program and every process it
   started, a few seconds after load. Shared library pages are split between all processes
   that map them, other programs on the machine included; "private" is the part no other
   process shares.
 - **idle CPU**: CPU time of the whole process tree over a minute at rest (from 10 s after
-  the PSS reading, as the first seconds still carry start-up work); for the app once with
-  the focus overlay hidden and once with it shown from the tray menu (from 10 s after
-  showing it). The overlay's placement is applied again every 2 s, so each launch's
+  the PSS reading, 30 s on the heavy page, as the first seconds still carry start-up work);
+  for the app once with the focus overlay hidden and once with it shown from the tray menu
+  (from as long after showing it). The overlay's placement is applied again every 2 s, so each launch's
   (shown − hidden) ÷ 30 is the cost of one tick (their median is given).
 - **binary**: the executable's size, and that of a stripped copy.
 - **hidden**: for the app, after the idle minutes, every window closed (which hides it)
@@ -1003,6 +1032,7 @@ def main():
     fuzzing = subprocess.run(["pgrep", "-f", "_fuzz"], capture_output=True).returncode == 0
     began = datetime.datetime.now(datetime.timezone.utc)
     results = {program["name"]: [] for program in listed}
+    startups = {program["name"]: [] for program in listed}
     try:
         homes = {}
         if not arguments.cold:
@@ -1012,6 +1042,21 @@ def main():
                 launch(program, homes[program["name"]], server, watcher, connection,
                        measure=False)
                 time.sleep(2)
+        # Start-up alone, in rounds of seconds: the programs' launches of one round meet
+        # the machine at nearly the same speed.
+        for round_index in range(arguments.startup_rounds):
+            turn = round_index % len(listed)
+            for program in listed[turn:] + listed[:turn]:
+                home = (make_home(program, work) if arguments.cold
+                        else homes[program["name"]])
+                figures = launch(program, home, server, watcher, connection, quick=True)
+                startups[program["name"]].append(figures)
+                if figures:
+                    print(f"start-up round {round_index + 1}  {program['name']:14} "
+                          f"{figures['startup']:5.2f} s", flush=True)
+                if arguments.cold:
+                    shutil.rmtree(home, ignore_errors=True)
+                time.sleep(1)
         for round_index in range(arguments.rounds):
             turn = round_index % len(listed)
             for program in listed[turn:] + listed[:turn]:
@@ -1036,13 +1081,15 @@ def main():
         server.http.shutdown()
         shutil.rmtree(work, ignore_errors=True)
 
-    summary = summarise(listed, results)
+    summary = summarise(listed, results, startups)
     took = (datetime.datetime.now(datetime.timezone.utc) - began).total_seconds() / 60
     load_after = os.getloadavg()
     outsiders = [r["outsiders"] for runs in results.values() for r in runs if r]
     notes = (f"{began:%Y-%m-%d %H:%M} UTC, {arguments.page} page, {arguments.rounds} rounds, "
              f"{took:.0f} minutes; "
-             f"{built_from}; "
+             + (f"start-up over {arguments.startup_rounds} short rounds of its own "
+                "(start, ready, quit) before them; " if arguments.startup_rounds else "")
+             + f"{built_from}; "
              f"{machine()}; homes {'fresh for every launch' if arguments.cold else 'one per program, warmed by one start'}; "
              f"idle windows {arguments.idle:.0f} s from {arguments.settle:.0f} s after the PSS "
              f"reading; PSS {arguments.rest:.0f} s after load; "
