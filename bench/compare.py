@@ -1042,39 +1042,42 @@ def main():
                 launch(program, homes[program["name"]], server, watcher, connection,
                        measure=False)
                 time.sleep(2)
-        # Start-up alone, in rounds of seconds: the programs' launches of one round meet
-        # the machine at nearly the same speed.
-        for round_index in range(arguments.startup_rounds):
-            turn = round_index % len(listed)
-            for program in listed[turn:] + listed[:turn]:
-                home = (make_home(program, work) if arguments.cold
-                        else homes[program["name"]])
-                figures = launch(program, home, server, watcher, connection, quick=True)
-                startups[program["name"]].append(figures)
-                if figures:
-                    print(f"start-up round {round_index + 1}  {program['name']:14} "
-                          f"{figures['startup']:5.2f} s", flush=True)
-                if arguments.cold:
-                    shutil.rmtree(home, ignore_errors=True)
-                time.sleep(1)
-        for round_index in range(arguments.rounds):
-            turn = round_index % len(listed)
-            for program in listed[turn:] + listed[:turn]:
-                home = (make_home(program, work) if arguments.cold
-                        else homes[program["name"]])
-                figures = launch(program, home, server, watcher, connection)
-                results[program["name"]].append(figures)
-                if figures:
-                    shown = (f"  shown {figures['idle_shown']:6.0f} ms"
-                             if "idle_shown" in figures else "")
-                    print(f"round {round_index + 1}  {program['name']:14} start-up "
-                          f"{figures['startup']:5.2f} s  PSS {figures['pss'] / 1024:6.1f} MiB "
-                          f"({figures['processes']} processes; {figures['outsiders']} other "
-                          f"WebKit)  idle hidden "
-                          f"{figures['idle_hidden']:6.0f} ms{shown}", flush=True)
-                if arguments.cold:
-                    shutil.rmtree(home, ignore_errors=True)
-                time.sleep(2)
+        def rounds(count, pause, one):
+            """`count` rounds of one launch of each program, in an order that turns each
+            round."""
+            for round_index in range(count):
+                turn = round_index % len(listed)
+                for program in listed[turn:] + listed[:turn]:
+                    home = (make_home(program, work) if arguments.cold
+                            else homes[program["name"]])
+                    one(round_index, program, home)
+                    if arguments.cold:
+                        shutil.rmtree(home, ignore_errors=True)
+                    time.sleep(pause)
+
+        def startup_only(round_index, program, home):
+            figures = launch(program, home, server, watcher, connection, quick=True)
+            startups[program["name"]].append(figures)
+            if figures:
+                print(f"start-up round {round_index + 1}  {program['name']:14} "
+                      f"{figures['startup']:5.2f} s", flush=True)
+
+        def whole_session(round_index, program, home):
+            figures = launch(program, home, server, watcher, connection)
+            results[program["name"]].append(figures)
+            if figures:
+                shown = (f"  shown {figures['idle_shown']:6.0f} ms"
+                         if "idle_shown" in figures else "")
+                print(f"round {round_index + 1}  {program['name']:14} start-up "
+                      f"{figures['startup']:5.2f} s  PSS {figures['pss'] / 1024:6.1f} MiB "
+                      f"({figures['processes']} processes; {figures['outsiders']} other "
+                      f"WebKit)  idle hidden "
+                      f"{figures['idle_hidden']:6.0f} ms{shown}", flush=True)
+
+        # Start-up alone first, in rounds of seconds: the programs' launches of one round
+        # meet the machine at nearly the same speed.
+        rounds(arguments.startup_rounds, 1, startup_only)
+        rounds(arguments.rounds, 2, whole_session)
     finally:
         connection.close_sync(None)
         watcher.stop()

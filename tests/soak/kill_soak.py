@@ -121,8 +121,8 @@ KEPT_NAME = re.compile(r"focus\.json\.unreadable-(\d{8}-\d{6})(?:-\d+)?")
 KEPT_COPIES = 3
 NOT_A_RECORD = "it is not a focus file this version can read"
 
-# A leftover temporary file: its mtime, and whether this script made it.
-# A planted file is dated back, but only saves made once it was there can remove it.
+# A leftover temporary file: its mtime, whether this script made it, and since when it is
+# there (a planted one is dated back, but only saves made once it was there can remove it).
 Leftover = collections.namedtuple("Leftover", "mtime planted present_from")
 # A focus file planted for the app to reject, and what the app is to say of it.
 Unreadable = collections.namedtuple("Unreadable", "kind data why planted_at")
