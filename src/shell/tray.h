@@ -45,6 +45,7 @@ struct TrayOptions {
   std::string id;
   std::string title;
   std::string tooltip;
+  std::string badge;  // see TrayContent
   Menu menu;
   bool menu_on_left_click = false;
   std::optional<Image> icon;
@@ -55,6 +56,9 @@ struct TrayOptions {
 struct TrayContent {
   std::string title;
   std::string tooltip;
+  // A short mark (a digit or two) drawn on the icon where the tray host shows the icon
+  // without the title; empty for none.
+  std::string badge;
   std::optional<Menu> menu;  // absent: the menu shown stays
 };
 

@@ -55,4 +55,9 @@ std::string tooltip_for(const focus::Focus& focus) {
   return tooltip;
 }
 
+std::string badge_for(const focus::Focus& focus) {
+  if (focus.current >= focus.areas.size()) return {};
+  return std::to_string(focus.current + 1);
+}
+
 }  // namespace quillora::tray

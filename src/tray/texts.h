@@ -1,4 +1,4 @@
-// The menu-bar item's texts: the title for the current area and the tooltip.
+// The menu-bar item's texts: the title for the current area, the tooltip and the badge.
 #pragma once
 
 #include <optional>
@@ -22,5 +22,9 @@ std::optional<std::string> title_for(const focus::Focus& focus);
 
 // A heading and one line per area, the current one marked.
 std::string tooltip_for(const focus::Focus& focus);
+
+// The current area's place in the list, counted from 1 ("2"), for panels that show the
+// icon without the title; empty when no area is current.
+std::string badge_for(const focus::Focus& focus);
 
 }  // namespace quillora::tray

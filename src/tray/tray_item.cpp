@@ -17,6 +17,7 @@ Result<shell::Tray> build(const shell::App& app, const focus::Focus& focus) {
   options.id = std::string(tray_id);
   options.title = title_or_fallback(focus);
   options.tooltip = tooltip_for(focus);
+  options.badge = badge_for(focus);
   auto menu = build_menu(app, focus);
   if (!menu) return std::unexpected(menu.error());
   options.menu = *std::move(menu);
@@ -34,6 +35,7 @@ void present(const shell::App& app, const focus::Focus& focus) {
   shell::TrayContent content;
   content.title = title_or_fallback(focus);
   content.tooltip = tooltip_for(focus);
+  content.badge = badge_for(focus);
   if (auto menu = build_menu(app, focus)) content.menu = *std::move(menu);
   (void)item->present(std::move(content));
 }

@@ -1,6 +1,6 @@
 // A test host for the tray item: creates a StatusNotifierItem from the JSON options
 // given as its argument and changes it on cue. Commands arrive on stdin as JSON lines
-// ({"title": ...}, {"tooltip": ...}, {"menu": [...]}, {"second_item": OPTIONS},
+// ({"title": ...}, {"tooltip": ...}, {"badge": ...}, {"menu": [...]}, {"second_item": OPTIONS},
 // {"quit": true}); events go to stdout as JSON lines: ready, done (with ok/error)
 // after each command, activated.
 #include <cstdint>
@@ -51,6 +51,7 @@ TrayOptions options_from(const json& given) {
   options.id = given.value("id", "quillora-focus");
   options.title = given.value("title", "");
   options.tooltip = given.value("tooltip", "");
+  options.badge = given.value("badge", "");
   options.menu = menu_from(given.value("menu", json::array()));
   options.menu_on_left_click = given.value("menu_on_left_click", true);
   options.icon_is_template = given.value("icon_is_template", false);
@@ -73,6 +74,8 @@ void run_command(Host& host, const json& command) {
     status = host.item->set_title(command["title"].get<std::string>());
   } else if (command.contains("tooltip")) {
     status = host.item->set_tooltip(command["tooltip"].get<std::string>());
+  } else if (command.contains("badge")) {
+    status = host.item->set_badge(command["badge"].get<std::string>());
   } else if (command.contains("menu")) {
     status = host.item->set_menu(menu_from(command["menu"]));
   } else if (command.contains("second_item")) {

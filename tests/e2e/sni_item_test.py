@@ -3,6 +3,7 @@ session bus: sni_host makes the item, a stand-in watcher plays the tray host.
 
 Usage: desktop-session --no-wm -- /usr/bin/python3 sni_item_test.py PATH/TO/sni_host"""
 
+import ctypes
 import sys
 import unittest
 
@@ -43,6 +44,34 @@ OPTIONS = {
     "icon": {"width": ICON_SIDE, "height": ICON_SIDE, "rgba": ICON_RGBA},
     "icon_is_template": True,
 }
+
+
+def argb(rgba):
+    """RGBA bytes as the ARGB the IconPixmap property carries."""
+    result = []
+    for at in range(0, len(rgba), 4):
+        r, g, b, a = rgba[at:at + 4]
+        result += [a, r, g, b]
+    return result
+
+
+PLAIN_ARGB = argb(ICON_RGBA)
+
+
+def white_in_bottom_right(width, height, data):
+    """How many opaque white pixels the bottom right quarter of a pixmap has: the
+    badge's disc; the test icon has none."""
+    return sum(
+        list(data[(y * width + x) * 4:(y * width + x) * 4 + 4]) == [255, 255, 255, 255]
+        for y in range(height // 2, height) for x in range(width // 2, width)
+    )
+
+
+def set_program_name(name):
+    """Renames this process as the kernel shows it (/proc/self/comm), which is how the
+    item tells the program behind a watcher."""
+    PR_SET_NAME = 15
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_NAME, name.encode(), 0, 0, 0)
 
 
 def enabled(props):
@@ -226,13 +255,46 @@ class TrayItemTest(unittest.TestCase):
         host, client, ready = self.start_item()
         pixmaps = client.property("IconPixmap")
         self.assertEqual([(w, h) for w, h, _ in pixmaps], [(32, 32), (22, 22), (16, 16)])
-        expected = []
-        for at in range(0, len(ICON_RGBA), 4):
-            r, g, b, a = ICON_RGBA[at:at + 4]
-            expected += [a, r, g, b]
-        self.assertEqual(list(pixmaps[0][2]), expected)
+        self.assertEqual(list(pixmaps[0][2]), PLAIN_ARGB)
         for width, height, data in pixmaps[1:]:
             self.assertEqual(len(data), width * height * 4)
+
+    def test_the_badge_is_drawn_into_every_size_where_the_host_shows_no_label(self):
+        # The stand-in watcher runs in this process, a program no host is known by.
+        watcher = self.start_watcher()
+        host, client, ready = self.start_item(dict(OPTIONS, badge="2"))
+        pump_until(watcher.services, what="a registration")
+        two = client.property("IconPixmap")
+        self.assertEqual([(w, h) for w, h, _ in two], [(32, 32), (22, 22), (16, 16)])
+        for width, height, data in two:
+            self.assertGreaterEqual(white_in_bottom_right(width, height, data), 4, width)
+        # The rest of the icon is untouched.
+        self.assertEqual(list(two[0][2])[:4 * 8], PLAIN_ARGB[:4 * 8])
+
+        self.assertTrue(host.send(badge="3")["ok"])
+        client.wait_for_signal("NewIcon")
+        three = client.property("IconPixmap")
+        for (width, _, old), (_, _, new) in zip(two, three):
+            self.assertNotEqual(list(old), list(new), f"the {width}-pixel icon")
+
+        self.assertTrue(host.send(badge="")["ok"])
+        client.wait_for_signal("NewIcon", count=2)
+        self.assertEqual(list(client.property("IconPixmap")[0][2]), PLAIN_ARGB)
+        # The tooltip's icon is the item's icon.
+        self.assertEqual(client.property("ToolTip")[1], client.property("IconPixmap"))
+
+    def test_no_badge_where_the_host_draws_the_label(self):
+        set_program_name("gnome-shell")
+        self.addCleanup(set_program_name, "python3")
+        watcher = self.start_watcher()
+        host, client, ready = self.start_item(dict(OPTIONS, badge="2"))
+        pump_until(watcher.services, what="a registration")
+        self.assertEqual(list(client.property("IconPixmap")[0][2]), PLAIN_ARGB)
+        icon_signals = len(client.signals_named("NewIcon"))
+        self.assertTrue(host.send(badge="3")["ok"])
+        pump_for(0.3)
+        self.assertEqual(len(client.signals_named("NewIcon")), icon_signals)
+        self.assertEqual(list(client.property("IconPixmap")[0][2]), PLAIN_ARGB)
 
     def test_an_item_without_an_icon_has_no_pixmaps(self):
         options = {key: value for key, value in OPTIONS.items() if key != "icon"}

@@ -90,6 +90,22 @@ class PanelTest(unittest.TestCase):
 
         self.wait(icon_drawn, "the magenta icon in the panel")
 
+    def test_the_panel_draws_the_badge_and_redraws_the_icon_when_it_changes(self):
+        # Xfce draws no label, so the item draws the current area's number into its
+        # icon: a white disc with a dark ring and digit, where the icon has neither.
+        x, y, width, height = self.panel.geometry()
+
+        def badge_pixels():
+            pixels = screen_pixels(x, y, width, height)
+            if sum(near(pixel, MAGENTA) for pixel in pixels) < 50:
+                return None  # the icon is not drawn yet
+            return sum(near(pixel, (31, 31, 31), tolerance=50) for pixel in pixels)
+
+        self.assertTrue(self.host.send(badge="2")["ok"])
+        self.wait(lambda: (badge_pixels() or 0) >= 10, "the badge in the panel")
+        self.assertTrue(self.host.send(badge="")["ok"])
+        self.wait(lambda: badge_pixels() == 0, "the icon without its badge")
+
     def test_an_entry_chosen_in_the_panel_menu_reaches_the_item(self):
         x, y = self.panel.icon_position()
         # The panel makes its button only once it has read the item, so a click that

@@ -139,8 +139,13 @@ class MenuActions(TrayTestCase, unittest.TestCase):
         client = self.start(focus_record(names, current=0, rotate=False))
         self.assert_item_shows(names, 0, False, "Deep work",
                                ("My focus right now", "▸ Deep work\n   Email\n   Exercise"))
+        first_icon = client.property("IconPixmap")
         client.click(client.id_of_label("Email"))
         self.assertEqual(client.wait_for_signal("XAyatanaNewLabel")[-1], ("Email", "Email"))
+        # The stand-in watcher is no host known to draw the label, so the icon carries the
+        # current area's number, and is drawn again for the new one.
+        client.wait_for_signal("NewIcon")
+        self.assertNotEqual(client.property("IconPixmap"), first_icon)
         pump_until(lambda: self.focus()["current"] == 1, what="the saved selection")
         self.assertEqual(self.focus(), focus_record(names, current=1, rotate=False))
         self.assert_item_shows(names, 1, False, "Email",

@@ -85,6 +85,7 @@ TEST(Pipeline, EveryChangeSavesAndRefreshesAlsoWhenNothingChanged) {
     const auto tray = shell.tray("quillora-focus");
     EXPECT_EQ(tray->title, tray::title_for(c.expected).value_or("Set focus"));
     EXPECT_EQ(tray->tooltip, tray::tooltip_for(c.expected));
+    EXPECT_EQ(tray->badge, tray::badge_for(c.expected));
     EXPECT_EQ(tray->menu.items, tray::menu_items(c.expected));
     EXPECT_EQ(shell.log({"present_tray"}).size(), 1u);
     // The file follows, written whole, from a directory asked afresh.
@@ -177,6 +178,7 @@ TEST(Pipeline, TheTrayNeverGoesBackToAnOlderCopyWhenTwoChangesRace) {
   expected.current = 2;
   const auto tray = shell.tray("quillora-focus");
   EXPECT_EQ(tray->title, "Exercise");
+  EXPECT_EQ(tray->badge, "3");
   EXPECT_EQ(tray->tooltip, tray::tooltip_for(expected));
   EXPECT_EQ(tray->menu.items, tray::menu_items(expected));
   EXPECT_TRUE(program.saved(expected));

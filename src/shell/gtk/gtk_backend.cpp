@@ -310,12 +310,14 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     return on_tray(id, [&](StatusNotifierItem& tray) -> Status {
       auto titled = tray.set_title(content.title);
       auto tipped = tray.set_tooltip(content.tooltip);
+      auto badged = tray.set_badge(content.badge);
       if (content.menu) {
         if (auto menu = tray.set_menu(*content.menu); !menu) return menu;
         menu_keys_[std::string(id)] = menu_keys(*content.menu);
       }
       if (!titled) return titled;
-      return tipped;
+      if (!tipped) return tipped;
+      return badged;
     });
   }
 

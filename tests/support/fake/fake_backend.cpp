@@ -781,6 +781,7 @@ Status FakeBackend::present_tray(std::string_view id, shell::TrayContent content
   if (found == trays_.end()) return quillora::fail("no such tray item");
   found->second.title = std::move(content.title);
   found->second.tooltip = std::move(content.tooltip);
+  found->second.badge = std::move(content.badge);
   if (content.menu) found->second.menu = *std::move(content.menu);
   return {};
 }

@@ -132,6 +132,14 @@ TEST(TitleFor, GivesNoTitleWithoutACurrentArea) {
   EXPECT_EQ(fallback_title, "Set focus");
 }
 
+TEST(BadgeFor, CountsTheCurrentAreaFromOneAndIsEmptyWithoutOne) {
+  EXPECT_EQ(badge_for(focus::Focus{}), "");
+  EXPECT_EQ(badge_for(areas({"a", "b", "c"}, 0)), "1");
+  EXPECT_EQ(badge_for(areas({"a", "b", "c", "d", "e"}, 4)), "5");
+  EXPECT_EQ(badge_for(areas({"a", "b"}, 2)), "");
+  EXPECT_EQ(badge_for(areas({"a"}, std::numeric_limits<std::uint64_t>::max())), "");
+}
+
 TEST(TooltipFor, ListsEveryAreaInFullAndMarksTheCurrentOne) {
   struct TooltipCase {
     std::string label;

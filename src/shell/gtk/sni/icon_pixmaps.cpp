@@ -5,6 +5,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "shell/gtk/sni/gio_handles.h"
+#include "shell/gtk/sni/icon_badge.h"
 #include "shell/tray_format.h"
 
 namespace quillora::shell::gtk {
@@ -43,19 +44,20 @@ Image scaled(const Image& image, int side) {
 
 }  // namespace
 
-Result<std::vector<IconPixmap>> icon_pixmaps(const std::optional<Image>& icon) {
+Result<std::vector<IconPixmap>> icon_pixmaps(const std::optional<Image>& icon,
+                                             std::string_view badge) {
   std::vector<IconPixmap> pixmaps;
   if (!icon) return pixmaps;
   // GdkPixbuf sizes are ints; a tray icon is never near that large.
   if (icon->width > 4096 || icon->height > 4096) return fail("the tray icon is too large");
-  auto original = to_pixmap(*icon);
+  auto original = to_pixmap(with_badge(*icon, badge));
   if (!original) return std::unexpected(original.error());
   pixmaps.push_back(std::move(*original));
 
   const auto longer = static_cast<int>(std::max(icon->width, icon->height));
   for (const int side : smaller_sides) {
     if (side >= longer) continue;
-    auto small = to_pixmap(scaled(*icon, side));
+    auto small = to_pixmap(with_badge(scaled(*icon, side), badge));
     if (!small) return std::unexpected(small.error());
     pixmaps.push_back(std::move(*small));
   }

@@ -65,6 +65,9 @@ struct StatusNotifierItem::State {
   std::string bus_name;
   std::string title;
   TooltipText tooltip;
+  std::optional<Image> icon;
+  std::string badge;
+  bool label_drawn = false;  // by the host: then the badge would only repeat it
   std::vector<IconPixmap> pixmaps;
   bool icon_is_template = false;
   bool item_is_menu = false;
@@ -143,7 +146,20 @@ struct StatusNotifierItem::State {
       return;
     }
     state.registration = std::make_unique<WatcherRegistration>(
-        state.connection.get(), state.bus_name, std::move(state.on_host_report));
+        state.connection.get(), state.bus_name, std::move(state.on_host_report),
+        [&state](bool label_drawn) {
+          state.label_drawn = label_drawn;
+          (void)state.show_icon();
+        });
+  }
+
+  // Draws the icon again for the badge and the host, and tells hosts when it changed.
+  Status show_icon() {
+    auto drawn = icon_pixmaps(icon, label_drawn ? std::string_view() : badge);
+    if (!drawn) return std::unexpected(drawn.error());
+    if (*drawn == pixmaps) return {};
+    pixmaps = std::move(*drawn);
+    return emit("NewIcon", nullptr);
   }
 
   static gboolean retry_menu_check(gpointer self) {
@@ -180,7 +196,8 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
     std::function<void(bool host_seen)> on_host_report) {
   auto connection = session_bus();
   if (!connection) return std::unexpected(connection.error());
-  auto pixmaps = icon_pixmaps(options.icon);
+  // Until the watcher's program is known, a host is taken for one that shows the icon alone.
+  auto pixmaps = icon_pixmaps(options.icon, options.badge);
   if (!pixmaps) return std::unexpected(pixmaps.error());
 
   auto state = std::make_unique<State>();
@@ -190,6 +207,8 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
                     std::to_string(next_item_number++);
   state->title = options.title;
   state->tooltip = split_tooltip(options.tooltip);
+  state->icon = options.icon;
+  state->badge = options.badge;
   state->pixmaps = std::move(*pixmaps);
   state->icon_is_template = options.icon_is_template;
   state->item_is_menu = options.menu_on_left_click;
@@ -241,6 +260,11 @@ Status StatusNotifierItem::set_title(const std::string& title) {
 Status StatusNotifierItem::set_tooltip(const std::string& tooltip) {
   state_->tooltip = split_tooltip(tooltip);
   return state_->emit("NewToolTip", nullptr);
+}
+
+Status StatusNotifierItem::set_badge(const std::string& badge) {
+  state_->badge = badge;
+  return state_->show_icon();
 }
 
 Status StatusNotifierItem::set_menu(const Menu& menu) {

@@ -39,7 +39,9 @@ class StatusNotifierItem {
 
   Status set_title(const std::string& title);      // XAyatanaLabel, emits XAyatanaNewLabel
   Status set_tooltip(const std::string& tooltip);  // ToolTip, emits NewToolTip
-  Status set_menu(const Menu& menu);               // updates the exported menu in place
+  // Draws `badge` into the icon where the host shows no label; emits NewIcon on a change.
+  Status set_badge(const std::string& badge);
+  Status set_menu(const Menu& menu);  // updates the exported menu in place
 
   // Kept and reported as given: Linux tray hosts have no template images.
   bool icon_is_template() const;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shell/gtk/sni/host_label.h"
+
 namespace quillora::shell::gtk {
 namespace {
 
@@ -16,10 +18,11 @@ bool cancelled(const GError* error) {
 }  // namespace
 
 WatcherRegistration::WatcherRegistration(GDBusConnection* connection, std::string item_bus_name,
-                                         HostReport on_host_report)
+                                         HostReport on_host_report, LabelReport on_label_report)
     : connection_(retain(connection)),
       item_bus_name_(std::move(item_bus_name)),
       on_host_report_(std::move(on_host_report)),
+      on_label_report_(std::move(on_label_report)),
       watcher_calls_(g_cancellable_new()) {
   // A host that registers or unregisters with a running watcher changes its answer.
   signal_id_ = g_dbus_connection_signal_subscribe(connection, watcher_name, watcher_name, nullptr,
@@ -53,10 +56,38 @@ void WatcherRegistration::on_watcher_appeared(GDBusConnection* connection, const
   auto* registration = static_cast<WatcherRegistration*>(self);
   registration->forget_watcher();
   registration->watcher_owner_ = owner;
-  g_dbus_connection_call(
-      connection, owner, watcher_path, watcher_name, "RegisterStatusNotifierItem",
-      g_variant_new("(s)", registration->item_bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-      -1, registration->watcher_calls_.get(), on_registered, registration);
+  if (!registration->on_label_report_) {
+    registration->register_item();
+    return;
+  }
+  // Which program the watcher is, before the item registers: the host reads the icon
+  // as soon as it hears of the item, and should get the one meant for it.
+  g_dbus_connection_call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                         g_variant_new("(s)", owner), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+                         -1, registration->watcher_calls_.get(), on_watcher_pid, registration);
+}
+
+void WatcherRegistration::on_watcher_pid(GObject* connection, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
+  const GVariantPtr owned_reply(reply);
+  const GErrorPtr owned_error(error);
+  if (cancelled(error)) return;
+  auto* registration = static_cast<WatcherRegistration*>(self);
+  // A watcher whose program cannot be told is taken for one that shows the icon alone:
+  // a badge beside a label repeats it, a missing one hides the current area.
+  guint32 pid = 0;
+  if (reply != nullptr) g_variant_get(reply, "(u)", &pid);
+  registration->on_label_report_(host_draws_label(program_name(static_cast<pid_t>(pid))));
+  registration->register_item();
+}
+
+void WatcherRegistration::register_item() {
+  g_dbus_connection_call(connection_.get(), watcher_owner_.c_str(), watcher_path, watcher_name,
+                         "RegisterStatusNotifierItem", g_variant_new("(s)", item_bus_name_.c_str()),
+                         nullptr, G_DBUS_CALL_FLAGS_NONE, -1, watcher_calls_.get(), on_registered,
+                         this);
 }
 
 void WatcherRegistration::on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) {
