@@ -168,24 +168,28 @@ class Windows(WaylandTestCase, unittest.TestCase):
 
 
 class Tray(WaylandTestCase, unittest.TestCase):
-    def tray_area(self):
-        """The colours of the bar's right end, where swaybar puts its tray."""
+    def tray_pixels(self):
+        """The bar's right end, where swaybar puts its tray, pixel by pixel."""
         width, _, pixels = screenshot()
-        colours = set()
-        for y in range(2, 20):
-            for x in range(WIDTH - 120, WIDTH - 2):
-                at = (y * width + x) * 3
-                colours.add(tuple(pixels[at:at + 3]))
-        return colours
+        return [tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
+                for y in range(2, 20) for x in range(WIDTH - 120, WIDTH - 2)]
+
+    def tray_area(self):
+        return set(self.tray_pixels())
 
     def test_the_item_shows_in_swaybar_and_its_quit_ends_the_app(self):
         self.assertEqual(self.tray_area(), {BAR}, "an empty tray to begin with")
-        app = self.start_app(record=focus_record(["Write"]))
+        app = self.start_app(record=focus_record(["Write", "Read"]))
         wait_for(lambda: len(self.tray_area()) > 1, START_TIMEOUT, "the icon in swaybar's tray")
-        keep_screenshot("wayland-swaybar-tray.png")
 
         tray = item_of_process(app.process.pid)
         self.addCleanup(tray.close)
+        # swaybar draws no label: the icon carries the current area's number, so choosing
+        # another area draws it anew.
+        first = self.tray_pixels()
+        tray.click(tray.id_of_label("Read"))
+        wait_for(lambda: self.tray_pixels() != first, TIMEOUT, "the icon with the second number")
+        keep_screenshot("wayland-swaybar-tray.png")
         tray.click(tray.id_of_label("Quit Quillora"))
         self.assertEqual(app.process.wait(TIMEOUT), 0)
         wait_for(lambda: self.tray_area() == {BAR}, what="the icon gone with the app")
