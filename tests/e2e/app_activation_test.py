@@ -7,7 +7,8 @@ that click, which the panel sends with the menu event. (Mutter refuses a request
 app's older input time, which is what the app sent before; xfwm4 grants it either way.)
 A start from a launcher (the program again, or its "Open Quillora" action, with a startup
 id that carries the time of the click) and a click on one of the app's notifications bring
-main forward the same way.
+main forward the same way. And an overlay turned ordinary goes under the window clicked
+after it, as any window does.
 
 Run in a session without a window manager (desktop-session --no-wm): each class starts
 its own."""
@@ -15,13 +16,16 @@ its own."""
 import os
 import subprocess
 import sys
+import time
 import unittest
 
-from app_harness import (MAIN_TITLE, AppTestCase, activate, active_window, click,
-                         close_with_window_manager, focus_record, is_mapped, press,
-                         settled_popup_menu, wait_for, windows_named)
+from app_harness import (FOCUS_TITLE, MAIN_TITLE, AppTestCase, activate, active_window,
+                         bridge_page, click, close_with_window_manager, focus_record, is_mapped,
+                         load_setup_page, net_wm_state, press, settled_popup_menu, wait_for,
+                         windows_named)
 from desktop_services import StandInServices
 from sni_panel import XfcePanel
+from sni_support import item_of_process
 
 PAGE = "/today"
 OTHER_TITLE = "Another program"
@@ -54,6 +58,27 @@ def server_time():
                               capture_output=True, text=True).stdout)
 
 
+def other_program_with_the_keyboard(test):
+    """Starts the other program once, and gives it the keyboard with a click."""
+    if not windows_named(OTHER_TITLE):
+        process = subprocess.Popen([sys.executable, "-c", OTHER_PROGRAM])
+        test.addCleanup(process.wait, 10)
+        test.addCleanup(process.terminate)
+    [window] = wait_for(lambda: windows_named(OTHER_TITLE), what="the other program")
+    # Raised from the taskbar, then clicked: input of its own, newer than main's.
+    activate(window)
+    click(window)
+    wait_for(lambda: active_window() == window, what="the other program with the keyboard")
+    return window
+
+
+def stacking():
+    """The shown windows, bottom first, as the window manager stacks them."""
+    result = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"],
+                            capture_output=True, text=True, check=True)
+    return [int(word.strip(","), 16) for word in result.stdout.split() if word.startswith("0x")]
+
+
 class ComingForward(AppTestCase):
     window_manager = None
 
@@ -73,17 +98,7 @@ class ComingForward(AppTestCase):
         wait_for(lambda: active_window() == self.main, what="main with the keyboard")
 
     def other_program_with_the_keyboard(self):
-        """Starts the other program once, and gives it the keyboard with a click."""
-        if not windows_named(OTHER_TITLE):
-            process = subprocess.Popen([sys.executable, "-c", OTHER_PROGRAM])
-            self.addCleanup(process.wait, 10)
-            self.addCleanup(process.terminate)
-        [window] = wait_for(lambda: windows_named(OTHER_TITLE), what="the other program")
-        # Raised from the taskbar, then clicked: input of its own, newer than main's.
-        activate(window)
-        click(window)
-        wait_for(lambda: active_window() == window, what="the other program with the keyboard")
-        return window
+        return other_program_with_the_keyboard(self)
 
     def choose_open_quillora(self):
         """Opens the tray menu with a click on the panel's icon and picks "Open Quillora" by
@@ -137,6 +152,42 @@ class ComingForward(AppTestCase):
         services.click(notice["id"])
         self.main_has_the_keyboard()
 
+
+
+class OrdinaryOverlayUnderMutter(AppTestCase, unittest.TestCase):
+    """With "stay on top" off the overlay is an ordinary window, and a window the user
+    clicks comes over it. Mutter raises a window whose keep-above is cleared even when it
+    was never set, so the app must not send its hints again at each focus change."""
+
+    def test_the_window_clicked_after_the_overlay_stays_over_it(self):
+        panel = XfcePanel(window_manager="mutter")
+        self.addCleanup(panel.stop)
+        app = self.start_app(record=focus_record(["Write"]), setup_page=bridge_page("setup"))
+        load_setup_page(app, self.web)
+        tray = item_of_process(app.process.pid)
+        self.addCleanup(tray.close)
+        tray.click(tray.id_of_label("Focus timer overlay"))
+        overlay = app.window(FOCUS_TITLE)
+        wait_for(lambda: is_mapped(overlay), what="the overlay on screen")
+        self.web.run("setup", [{"command": "set_stay_on_top", "args": {"enabled": False}}])
+        # The overlay takes the change at its next focus change: the other program's.
+        other = other_program_with_the_keyboard(self)
+        wait_for(lambda: "_NET_WM_STATE_ABOVE" not in net_wm_state(overlay),
+                 what="the overlay ordinary")
+        # The user works in the overlay, then clicks the other program.
+        click(overlay)
+        wait_for(lambda: active_window() == overlay, what="the overlay with the keyboard")
+        click(other)
+        wait_for(lambda: active_window() == other, what="the other program with the keyboard")
+        wait_for(lambda: stacking().index(other) > stacking().index(overlay),
+                 what="the other program over the overlay")
+        # The overlay's focus-out comes after the click; give a late raise its chance.
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            order = stacking()
+            self.assertGreater(order.index(other), order.index(overlay),
+                               "the overlay came back over the window clicked")
+            time.sleep(0.1)
 
 
 class UnderMutter(ComingForward, unittest.TestCase):

@@ -183,6 +183,10 @@ DesktopWindow::~DesktopWindow() {
   g_signal_handlers_disconnect_by_data(content_.get(), this);
 }
 
+void DesktopWindow::place(Placement placement) {
+  apply_placement(window_.get(), placement, sent_placement_);
+}
+
 void DesktopWindow::build() {
   window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   gtk_window_set_title(window_.get(), options_.title.c_str());
@@ -191,7 +195,7 @@ void DesktopWindow::build() {
   // placement then only chooses the layer.
   if (options_.placement == Placement::overlay)
     layer_surface_ = make_overlay_surface(window_.get());
-  apply_placement(window_.get(), options_.placement);
+  place(options_.placement);
 
   content_ = adopt(webkit_user_content_manager_new());
   const std::string bridge_world(bridge_world_name);

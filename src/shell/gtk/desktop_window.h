@@ -68,6 +68,8 @@ class DesktopWindow {
   // The window starts at one of the app's own compiled-in pages.
   bool shows_local_page() const { return options_.address.kind == PageAddress::Kind::local; }
   GtkWindow* window() const { return window_.get(); }
+  // Puts the placement into effect (see apply_placement).
+  void place(Placement placement);
   WebKitWebView* view() const { return view_; }
 
   using EventHandler = std::function<void(WindowEvent&)>;
@@ -141,7 +143,8 @@ class DesktopWindow {
   std::unique_ptr<DragRegion> drag_region_;
   std::unique_ptr<CrashRecovery> crash_recovery_;
   std::unique_ptr<KeyActions> key_actions_;
-  bool layer_surface_ = false;  // made as the overlay where there is a layer shell
+  bool layer_surface_ = false;               // made as the overlay where there is a layer shell
+  std::optional<Placement> sent_placement_;  // the EWMH hints last sent
   bool page_requested_ = false;
   WebKitWebView* waiting_for_ = nullptr;  // the related view whose first load this one awaits
 };

@@ -205,8 +205,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     });
   }
   Status set_placement(std::string_view label, Placement placement) override {
-    return on_window(label,
-                     [placement](DesktopWindow& w) { apply_placement(w.window(), placement); });
+    return on_window(label, [placement](DesktopWindow& w) { w.place(placement); });
   }
   void on_window_event(std::string_view label, WindowEventHandler handler) override {
     main_.call([&] {

@@ -27,6 +27,10 @@ void commit_now(GtkWindow* window) {
 
 }  // namespace
 
+bool hints_due(Placement placement, std::optional<Placement> last_sent) {
+  return placement == Placement::overlay || last_sent != placement;
+}
+
 PlacementHints hints_for(Placement placement) {
   const bool overlay = placement == Placement::overlay;
   return {.keep_above = overlay, .sticky = overlay, .skip_switchers = overlay};
@@ -54,7 +58,7 @@ bool make_overlay_surface(GtkWindow* window) {
   return true;
 }
 
-void apply_placement(GtkWindow* window, Placement placement) {
+void apply_placement(GtkWindow* window, Placement placement, std::optional<Placement>& last_sent) {
   if (is_layer_surface(window)) {
     // The overlay layer, not the top one: wlroots compositors draw full-screen windows
     // over the top layer.
@@ -65,6 +69,8 @@ void apply_placement(GtkWindow* window, Placement placement) {
     commit_now(window);
     return;
   }
+  if (!hints_due(placement, last_sent)) return;
+  last_sent = placement;
   const PlacementHints hints = hints_for(placement);
   gtk_window_set_keep_below(window, FALSE);
   gtk_window_set_keep_above(window, hints.keep_above);

@@ -7,6 +7,8 @@
 // Without either, GTK 3 offers no way to place a window. Main thread only.
 #pragma once
 
+#include <optional>
+
 #include <gtk/gtk.h>
 
 #include "shell/window.h"
@@ -22,6 +24,14 @@ struct PlacementHints {
 
 PlacementHints hints_for(Placement placement);
 
+// Whether the EWMH hints for `placement` are to be sent, given the placement they were
+// last sent for (none yet). The overlay's go out every time, which keeps them in force
+// should the window manager drop them; ordinary ones only on a change. Placement is
+// applied again at every focus change, and mutter raises a window whose keep-above is
+// cleared even when it was never set: an ordinary overlay would come back over the
+// window the user had just clicked.
+bool hints_due(Placement placement, std::optional<Placement> last_sent);
+
 // The overlay surface's distance from the two edges of its corner, in logical pixels.
 inline constexpr int overlay_margin = 24;
 
@@ -31,8 +41,9 @@ inline constexpr int overlay_margin = 24;
 bool make_overlay_surface(GtkWindow* window);
 
 // Puts the placement into effect on `window`: EWMH hints, which take effect when it is
-// shown and at once if it is, or for a layer surface its layer (the overlay layer for the
-// overlay placement, the bottom one, under ordinary windows, for the ordinary one).
-void apply_placement(GtkWindow* window, Placement placement);
+// shown and at once if it is, when due (`last_sent`, kept per window by the caller, is
+// updated), or for a layer surface its layer (the overlay layer for the overlay
+// placement, the bottom one, under ordinary windows, for the ordinary one).
+void apply_placement(GtkWindow* window, Placement placement, std::optional<Placement>& last_sent);
 
 }  // namespace quillora::shell::gtk
