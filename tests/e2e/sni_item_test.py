@@ -7,6 +7,8 @@ import ctypes
 import sys
 import unittest
 
+from gi.repository import GLib
+
 from sni_support import (
     CachingHost, ItemClient, SniHost, StandInWatcher, name_has_owner, pump_for, pump_until,
     session_connection,
@@ -483,6 +485,17 @@ class TrayItemTest(unittest.TestCase):
         pump_until(lambda: host.activations() == ["area:2", "quit"], what="two activations")
 
     # Activations
+
+    def test_a_left_click_on_the_item_is_refused_so_that_hosts_open_the_menu(self):
+        # KDE Plasma calls Activate on a left click and opens the menu when it fails.
+        host, client, ready = self.start_item()
+        at = GLib.Variant("(ii)", (5, 5))
+        with self.assertRaisesRegex(GLib.Error, "UnknownMethod"):
+            client.call_item("Activate", at)
+        self.assertEqual(client.call_item("SecondaryActivate", at), ())
+        # An item that is no menu takes the click.
+        host, client, ready = self.start_item(dict(OPTIONS, menu_on_left_click=False))
+        self.assertEqual(client.call_item("Activate", at), ())
 
     def test_a_click_reaches_the_handler_with_the_item_id_and_the_clicks_time(self):
         host, client, ready = self.start_item()

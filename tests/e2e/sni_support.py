@@ -155,6 +155,10 @@ class ItemClient:
             GLib.VariantType(reply_type), Gio.DBusCallFlags.NONE, 5000, None,
         ).unpack()
 
+    def call_item(self, method, arguments):
+        """Calls a method of the item, as a host does on a click or scroll."""
+        return self._call(ITEM_PATH, ITEM_INTERFACE, method, arguments, "()")
+
     def property(self, name):
         return self._call(
             ITEM_PATH, "org.freedesktop.DBus.Properties", "Get",

@@ -183,10 +183,18 @@ struct StatusNotifierItem::State {
     return static_cast<State*>(self)->property(property);
   }
 
-  // Activate, SecondaryActivate, ContextMenu and Scroll: the item is a menu, which the
-  // host opens itself, so there is nothing more to do than to answer.
-  static void call_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                          GVariant*, GDBusMethodInvocation* invocation, gpointer) {
+  // SecondaryActivate, ContextMenu and Scroll: the item is a menu, which the host opens
+  // itself, so there is nothing more to do than to answer. Activate, a left click, is
+  // refused: KDE Plasma calls it whatever ItemIsMenu says and opens the menu only when it
+  // fails, as it does for items made with libappindicator, which have no such method.
+  static void call_method(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                          const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
+                          gpointer self) {
+    if (std::string_view(method) == "Activate" && static_cast<State*>(self)->item_is_menu) {
+      g_dbus_method_invocation_return_dbus_error(
+          invocation, "org.freedesktop.DBus.Error.UnknownMethod", "the item is a menu: open it");
+      return;
+    }
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 };
