@@ -3,7 +3,6 @@
 #include <gtk-layer-shell/gtk-layer-shell.h>
 
 #include <gdk/gdkwayland.h>
-#include <wayland-client.h>
 
 namespace quillora::shell::gtk {
 namespace {
@@ -16,13 +15,16 @@ bool is_layer_surface(GtkWindow* window) {
          gtk_layer_is_layer_window(window);
 }
 
-// The compositor takes a new layer with the surface's next commit, and GTK commits only
-// when it draws: a surface under a full-screen window gets no frame callbacks, so it
-// would never draw, and never come back up.
-void commit_now(GtkWindow* window) {
-  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-  if (surface == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(window))) return;
-  wl_surface_commit(gdk_wayland_window_get_wl_surface(surface));
+// A shown surface takes a new layer only with its next commit, and GTK commits when it
+// draws, which a surface under a full-screen window is never asked to do; KWin 5.27 takes
+// the layer without restacking the surface at all. A surface mapped again is stacked in
+// its layer afresh by every compositor. Only the surface goes and
+// comes back: the window stays shown to GTK and to the rest of the app.
+void remap(GtkWindow* window) {
+  GtkWidget* widget = GTK_WIDGET(window);
+  if (!gtk_widget_get_mapped(widget)) return;
+  gtk_widget_unmap(widget);
+  gtk_widget_map(widget);
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ void apply_placement(GtkWindow* window, Placement placement, std::optional<Place
                                                                      : GTK_LAYER_SHELL_LAYER_BOTTOM;
     if (gtk_layer_get_layer(window) == layer) return;
     gtk_layer_set_layer(window, layer);
-    commit_now(window);
+    remap(window);
     return;
   }
   if (!hints_due(placement, last_sent)) return;
