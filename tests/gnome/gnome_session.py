@@ -6,7 +6,6 @@ item's checks, and the frame every run goes through (subreaper, stopping every
 descendant by PID, logs, timings, exit status 0 pass / 1 check failed / 2 session could
 not run)."""
 
-import ctypes
 import json
 import os
 import shutil
@@ -38,8 +37,8 @@ SHELL_TIMEOUT = 90.0
 ITEM_TIMEOUT = 60.0
 TIMEOUT = 10.0
 
-from outside_run import (PR_SET_CHILD_SUBREAPER, App, CheckFailed, SetupError,  # noqa: E402,F401
-                         descendants, log, stop, tail, wait_for)
+from outside_run import (App, CheckFailed, SetupError, descendants, log, stop,  # noqa: E402,F401
+                         tail, take_charge_of_processes, wait_for)
 
 
 # --- the session ---------------------------------------------------------------------
@@ -348,15 +347,7 @@ def main(arguments, run, tools, packages):
         if os.environ.get(name) is not None:
             log(f"note: {name} is set; the script ignores it and runs its own session")
 
-    # Orphans of the processes started here (forked buses, services they activate)
-    # become this process's children, so they can be found and stopped by PID.
-    libc = ctypes.CDLL(None, use_errno=True)
-    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-        log("cannot become a subreaper; stray processes may outlive the script")
-    # SIGTERM ends the run through the same clean-up as a failed check.
-    def terminated(*_):
-        raise SetupError("stopped by SIGTERM before the checks finished")
-    signal.signal(signal.SIGTERM, terminated)
+    take_charge_of_processes()
 
     started = time.monotonic()
     timings = []

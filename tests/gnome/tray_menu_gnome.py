@@ -35,8 +35,9 @@ import subprocess
 import sys
 import time
 
-from gnome_session import (AREAS, SCREEN, App, Run, Session, SetupError, add_common_arguments,
-                           log, main, menu_region, tail)
+from gnome_session import (AREAS, SCREEN, App, Run, Session, add_common_arguments, log, main,
+                           menu_region)
+from outside_run import start_xvfb
 
 
 class X11Session(Session):
@@ -45,21 +46,7 @@ class X11Session(Session):
     session_type = "x11"
 
     def before_shell(self):
-        read_end, write_end = os.pipe()
-        width, height = SCREEN
-        # GLX for mutter's compositor (Mesa's software renderer). -noreset: a server that
-        # resets when its last client leaves refuses whoever connects during the reset.
-        with open(os.path.join(self.workdir, "xvfb.log"), "w", encoding="utf-8") as xvfb_log:
-            subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                              f"{width}x{height}x24", "+extension", "GLX", "-nolisten", "tcp",
-                              "-noreset"],
-                             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=xvfb_log)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise SetupError("Xvfb did not start:\n" + tail(os.path.join(self.workdir, "xvfb.log")))
-        self.env["DISPLAY"] = f":{number}"
+        self.env["DISPLAY"] = start_xvfb(os.path.join(self.workdir, "xvfb.log"), *SCREEN)
 
     def shell_command(self):
         return ["gnome-shell", "--x11", "--replace", "--sm-disable"]

@@ -59,7 +59,6 @@ their subreaper). Exit status: 0 when every check passes, 1 when one fails, 2 wh
 session or the app cannot be run."""
 
 import argparse
-import ctypes
 import json
 import os
 import re
@@ -80,8 +79,9 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 
 from app_harness import (FOCUS_TITLE, MAIN_TITLE, PORT, WebApp,  # noqa: E402
                          bridge_page, is_mapped)
-from outside_run import (PR_SET_CHILD_SUBREAPER, App, CheckFailed, SetupError,  # noqa: E402
-                         descendants, log, private_network, stop, tail, wait_for)
+from outside_run import (App, CheckFailed, SetupError, descendants, log,  # noqa: E402
+                         private_network, start_xvfb, stop, tail, take_charge_of_processes,
+                         wait_for)
 
 # The setup page is the bridge runner, through which the web app turns "stay on top".
 SETUP = {"QUILLORA_E2E_SETUP_PAGE": bridge_page("setup")}
@@ -264,19 +264,7 @@ class PlasmaX11:
                  SESSION_TIMEOUT, "Plasma's panel with its system tray")
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        width, height = SCREEN
-        with open(self.log_path("xvfb"), "w", encoding="utf-8") as xvfb_log:
-            subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                              f"{width}x{height}x24", "+extension", "GLX", "-nolisten", "tcp",
-                              "-noreset"],
-                             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=xvfb_log)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise SetupError("Xvfb did not start:\n" + tail(self.log_path("xvfb")))
-        self.env["DISPLAY"] = f":{number}"
+        self.env["DISPLAY"] = start_xvfb(self.log_path("xvfb"), *SCREEN)
 
     def _check(self, process, name):
         if process.poll() is not None:
@@ -991,15 +979,7 @@ def main():
         if os.environ.pop(name, None) is not None:
             log(f"note: {name} is set; the script ignores it and runs its own sessions")
 
-    # Orphans of the processes started here (forked buses, services they activate)
-    # become this process's children, so they can be found and stopped by PID.
-    libc = ctypes.CDLL(None, use_errno=True)
-    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-        log("cannot become a subreaper; stray processes may outlive the script")
-
-    def terminated(*_):
-        raise SetupError("stopped by SIGTERM before the checks finished")
-    signal.signal(signal.SIGTERM, terminated)
+    take_charge_of_processes()
 
     started = time.monotonic()
     timings = []

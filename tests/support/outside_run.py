@@ -109,6 +109,37 @@ def stop(pids, timeout=10.0):
     reap()
 
 
+def start_xvfb(log_path, width, height):
+    """Starts Xvfb on the first free display and gives its name (":N"). GLX for the
+    compositors' software rendering; -noreset, as a server that resets when its last
+    client leaves refuses whoever connects during the reset."""
+    read_end, write_end = os.pipe()
+    with open(log_path, "w", encoding="utf-8") as xvfb_log:
+        subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                          f"{width}x{height}x24", "+extension", "GLX", "-nolisten", "tcp",
+                          "-noreset"],
+                         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=xvfb_log)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        raise SetupError("Xvfb did not start:\n" + tail(log_path))
+    return f":{number}"
+
+
+def take_charge_of_processes():
+    """Makes this process the subreaper of everything it starts, so orphans (forked buses,
+    services they activate) can be found and stopped by PID, and has SIGTERM end the run
+    through the same clean-up as a session that cannot be run."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        log("cannot become a subreaper; stray processes may outlive the script")
+
+    def terminated(*_):
+        raise SetupError("stopped by SIGTERM before the checks finished")
+    signal.signal(signal.SIGTERM, terminated)
+
+
 def private_network(port):
     """Moves this process into a network namespace of its own with its loopback up, so a
     stand-in web app can take `port` whatever else runs; without root, stays in the
