@@ -18,8 +18,8 @@ bool is_layer_surface(GtkWindow* window) {
 // A shown surface takes a new layer only with its next commit, and GTK commits when it
 // draws, which a surface under a full-screen window is never asked to do; KWin 5.27 takes
 // the layer without restacking the surface at all. A surface mapped again is stacked in
-// its layer afresh by every compositor. Only the surface goes and
-// comes back: the window stays shown to GTK and to the rest of the app.
+// its layer afresh by every compositor. Only the surface goes and comes back: the window
+// stays shown to GTK and to the rest of the app.
 void remap(GtkWindow* window) {
   GtkWidget* widget = GTK_WIDGET(window);
   if (!gtk_widget_get_mapped(widget)) return;

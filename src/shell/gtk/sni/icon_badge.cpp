@@ -9,6 +9,7 @@
 #include <pango/pangocairo.h>
 
 #include "shell/gtk/glib_handles.h"
+#include "shell/gtk/sni/pixbuf_image.h"
 
 namespace quillora::shell::gtk {
 namespace {
@@ -20,28 +21,6 @@ using CairoPtr = GPtr<cairo_t, cairo_destroy>;
 // smallest that still holds a legible digit.
 constexpr double disc_share = 0.62;
 constexpr double ink = 0.12;  // the ring and the digit: near black, not pure black
-
-GObjectPtr<GdkPixbuf> pixbuf_of(const Image& image) {
-  // A copy: the pixbuf must not outlive `image`'s pixels, and the result is read back.
-  GObjectPtr<GdkPixbuf> view(gdk_pixbuf_new_from_data(
-      image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-      static_cast<int>(image.height), static_cast<int>(image.width) * 4, nullptr, nullptr));
-  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_copy(view.get()));
-}
-
-Image image_of(GdkPixbuf* pixbuf) {
-  const int width = gdk_pixbuf_get_width(pixbuf);
-  const int height = gdk_pixbuf_get_height(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
-  Image result{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
-  result.rgba.reserve(static_cast<std::size_t>(width) * height * 4);
-  for (int row = 0; row < height; ++row) {
-    const guint8* line = pixels + static_cast<std::ptrdiff_t>(row) * stride;
-    result.rgba.insert(result.rgba.end(), line, line + static_cast<std::ptrdiff_t>(width) * 4);
-  }
-  return result;
-}
 
 void draw_disc(cairo_t* cr, double centre_x, double centre_y, double radius, double ring) {
   cairo_arc(cr, centre_x, centre_y, radius - ring / 2, 0, 2 * G_PI);
@@ -86,7 +65,7 @@ Image with_badge(const Image& icon, std::string_view badge) {
   const auto height = static_cast<int>(icon.height);
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   CairoPtr cr(cairo_create(surface.get()));
-  const GObjectPtr<GdkPixbuf> original = pixbuf_of(icon);
+  const GObjectPtr<GdkPixbuf> original = pixbuf_over(icon);
   gdk_cairo_set_source_pixbuf(cr.get(), original.get(), 0, 0);
   cairo_paint(cr.get());
 

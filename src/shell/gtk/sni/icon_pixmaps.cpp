@@ -6,6 +6,7 @@
 
 #include "shell/gtk/sni/gio_handles.h"
 #include "shell/gtk/sni/icon_badge.h"
+#include "shell/gtk/sni/pixbuf_image.h"
 #include "shell/tray_format.h"
 
 namespace quillora::shell::gtk {
@@ -22,24 +23,13 @@ Result<IconPixmap> to_pixmap(const Image& image) {
 
 // Scales so that the longer side becomes `side`, keeping the aspect ratio.
 Image scaled(const Image& image, int side) {
-  GObjectPtr<GdkPixbuf> source(gdk_pixbuf_new_from_data(
-      image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-      static_cast<int>(image.height), static_cast<int>(image.width) * 4, nullptr, nullptr));
+  const GObjectPtr<GdkPixbuf> source = pixbuf_over(image);
   const auto longer = std::max(image.width, image.height);
   const int width = std::max(1, static_cast<int>(image.width * side / longer));
   const int height = std::max(1, static_cast<int>(image.height * side / longer));
-  GObjectPtr<GdkPixbuf> small(
+  const GObjectPtr<GdkPixbuf> small(
       gdk_pixbuf_scale_simple(source.get(), width, height, GDK_INTERP_HYPER));
-
-  Image result{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
-  result.rgba.reserve(static_cast<std::size_t>(width) * height * 4);
-  const guint8* pixels = gdk_pixbuf_read_pixels(small.get());
-  const int stride = gdk_pixbuf_get_rowstride(small.get());
-  for (int row = 0; row < height; ++row) {
-    const guint8* line = pixels + static_cast<std::ptrdiff_t>(row) * stride;
-    result.rgba.insert(result.rgba.end(), line, line + static_cast<std::ptrdiff_t>(width) * 4);
-  }
-  return result;
+  return image_of(small.get());
 }
 
 }  // namespace
