@@ -6,6 +6,7 @@
 #include "app/navigation.h"
 #include "app/offline_notice.h"
 #include "app/open_externally.h"
+#include "app/packaged_config.h"
 #include "app/unreachable_page.h"
 #include "app/window_labels.h"
 #include "app/windows.h"
@@ -22,7 +23,7 @@ url::Url address_or_stop(Result<url::Url> address) {
 // offline notice's "Open in browser") goes to the system's opener; the shell never opens a
 // second window for a page. Each window has its own gate: a flood in one does not hold
 // back a click in the other.
-shell::OpenRequestHandler system_opener(std::shared_ptr<RefusalReport> report,
+shell::OpenRequestHandler system_opener(std::shared_ptr<ReportOnce> report,
                                         const std::string& label) {
   return [report, gate = std::make_shared<OpenerGate>(label)](const shell::App& app,
                                                               const shell::OpenRequest& request) {
@@ -40,7 +41,7 @@ shell::UnreachablePage unreachable(const url::Url& address) {
 // notifications (a finished focus timer, say), a browser's keys, and the zoom keys, starting where
 // the user left them.
 void frame_web_app(shell::WindowOptions& options, const url::Url& address,
-                   const std::shared_ptr<RefusalReport>& report, const WindowMemory& memory) {
+                   const std::shared_ptr<ReportOnce>& report, const WindowMemory& memory) {
   options.address = {.kind = shell::PageAddress::Kind::remote, .value = address.href};
   options.navigation_rule = web_app_navigation_rule();
   options.back_home_label = "Back to Quillora";
@@ -91,7 +92,7 @@ Status build_windows(const shell::App& app, const WindowMemory& memory) {
   const url::Url main_page = address_or_stop(main_address());
   const url::Url overlay_page = address_or_stop(overlay_address());
   // One report for both windows: a scheme refused in one is not reported again by the other.
-  const auto report = std::make_shared<RefusalReport>();
+  const auto report = std::make_shared<ReportOnce>(app_identity().package_name);
   shell::WindowOptions main = main_window(main_page, memory);
   frame_web_app(main, main_page, report, memory);
   if (auto created = app.create_window(std::move(main)); !created) {

@@ -3,23 +3,14 @@
 #include <algorithm>
 
 #include "app/address.h"
+#include "url/origin.h"
 
 namespace quillora {
 namespace {
 
-// An empty host, as in "file:///path", counts as no host: it names no web application.
-bool has_host(const url::Url& url) {
-  return url.host.has_value() && !url.host->empty();
-}
-
-bool same_site(const url::Url& target, const url::Url& base) {
-  if (!has_host(target) || !has_host(base)) return false;
-  if (target.scheme != base.scheme) return false;
-  return *target.host == *base.host;
-}
-
 bool is_web_page(const url::Url& url) {
-  return (url.scheme == "http" || url.scheme == "https") && has_host(url);
+  // An empty host, as in "file:///path", names no web application: it has no origin.
+  return (url.scheme == "http" || url.scheme == "https") && url::origin_of(url).has_value();
 }
 
 }  // namespace
@@ -32,9 +23,9 @@ bool is_quillora(const url::Url& target, std::string_view base_address) {
   // browsers refuse them at the top for that reason.
   if (target.scheme == "blob") {
     const auto origin = url::parse(target.path);
-    return origin && same_site(*origin, *base);
+    return origin && url::same_site(*origin, *base);
   }
-  return same_site(target, *base);
+  return url::same_site(target, *base);
 }
 
 bool is_quillora(const url::Url& target) {
@@ -70,7 +61,8 @@ std::vector<std::string> sign_in_hosts_from_setting(std::string_view setting) {
     // credentials make it no host.
     const std::string address = "https://" + std::string(entry) + "/";
     const auto parsed = url::parse(address);
-    if (!parsed || !has_host(*parsed) || parsed->href != "https://" + *parsed->host + "/") continue;
+    if (!parsed || !url::origin_of(*parsed) || parsed->href != "https://" + *parsed->host + "/")
+      continue;
     hosts.push_back(*parsed->host);
   }
   return hosts;
@@ -90,7 +82,7 @@ shell::NavigationVerdict web_app_verdict(const shell::Navigation& navigation,
     return NavigationVerdict::visit;
   // A link within the site being visited is a step of the flow ("use another account").
   if (const auto from = url::parse(navigation.from);
-      from && !is_quillora(*from, base_address) && same_site(target, *from))
+      from && !is_quillora(*from, base_address) && url::same_site(target, *from))
     return NavigationVerdict::visit;
   return NavigationVerdict::leave;
 }

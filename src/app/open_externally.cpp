@@ -1,7 +1,6 @@
 #include "app/open_externally.h"
 
 #include <array>
-#include <cstdio>
 
 #include "app/opener_address.h"
 
@@ -14,22 +13,14 @@ bool opener_accepts(const url::Url& target) {
   return false;
 }
 
-bool RefusalReport::first_refusal(std::string_view scheme) {
-  const std::lock_guard lock(mutex_);
-  return schemes_.emplace(scheme).second;
-}
-
-void open_externally(const shell::App& app, const shell::OpenRequest& request,
-                     RefusalReport& report, OpenerGate& gate) {
+void open_externally(const shell::App& app, const shell::OpenRequest& request, ReportOnce& report,
+                     OpenerGate& gate) {
   const url::Url& target = request.target;
   if (!opener_accepts(target)) {
     // The address itself may be long or private; the scheme says enough.
-    if (report.first_refusal(target.scheme)) {
-      std::fprintf(stderr,
-                   "quillora-desktop: not opening %s: addresses; only http, https, mailto and "
-                   "tel addresses go to the system opener\n",
-                   target.scheme.c_str());
-    }
+    report("scheme " + target.scheme,
+           "not opening " + target.scheme +
+               ": addresses; only http, https, mailto and tel addresses go to the system opener");
     return;
   }
   const auto address = opener_address(target);
@@ -39,12 +30,10 @@ void open_externally(const shell::App& app, const shell::OpenRequest& request,
       app.open_with_system(*address);
       return;
     case OpenerGate::Verdict::no_gesture:
-      if (gate.first_refusal_without_gesture()) {
-        std::fprintf(stderr,
-                     "quillora-desktop: window %s: not opening an address a page asked for "
-                     "without a click, key press or form of the user's\n",
-                     gate.window().c_str());
-      }
+      report("no gesture in " + gate.window(),
+             "window " + gate.window() +
+                 ": not opening an address a page asked for without a click, key press or "
+                 "form of the user's");
       return;
     case OpenerGate::Verdict::too_soon:
     case OpenerGate::Verdict::repeated:

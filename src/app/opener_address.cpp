@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
+
+#include "text/ascii.h"
 
 namespace quillora {
 namespace {
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const char lower = text::ascii_lower(c);
   if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
   return -1;
 }
@@ -31,7 +32,7 @@ std::string field_name(std::string_view encoded) {
     const int byte = escaped_byte(encoded, i);
     const char c = byte >= 0 ? static_cast<char>(byte) : encoded[i];
     if (byte >= 0) i += 2;
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    name += text::ascii_lower(c);
   }
   return name;
 }

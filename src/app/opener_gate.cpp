@@ -22,9 +22,4 @@ OpenerGate::Verdict OpenerGate::admit(std::string_view address, bool user_gestur
   return Verdict::open;
 }
 
-bool OpenerGate::first_refusal_without_gesture() {
-  const std::lock_guard lock(mutex_);
-  return !std::exchange(refused_without_gesture_, true);
-}
-
 }  // namespace quillora

@@ -39,9 +39,6 @@ class OpenerGate {
   // Decides for `address`, as it would reach the opener; an open is counted at once.
   Verdict admit(std::string_view address, bool user_gesture);
 
-  // True the first time this window refuses a request without a gesture.
-  bool first_refusal_without_gesture();
-
  private:
   using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -50,7 +47,6 @@ class OpenerGate {
   std::mutex mutex_;
   std::optional<TimePoint> last_open_;
   std::vector<std::pair<std::string, TimePoint>> recent_;  // opened in the last five seconds
-  bool refused_without_gesture_ = false;
 };
 
 }  // namespace quillora

@@ -40,7 +40,8 @@ shell::DeclaredWindow setup_window() {
   // The setup page has no links of its own; anything that would take the window away from
   // it goes to the system's opener instead, under the opener's rules.
   options.navigation_rule = local_pages_only_rule();
-  options.open_request_handler = [report = std::make_shared<RefusalReport>(),
+  options.open_request_handler = [report =
+                                      std::make_shared<ReportOnce>(app_identity().package_name),
                                   gate = std::make_shared<OpenerGate>(options.label)](
                                      const shell::App& app, const shell::OpenRequest& request) {
     open_externally(app, request, *report, *gate);

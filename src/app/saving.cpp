@@ -1,9 +1,10 @@
 #include "app/saving.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "app/config_dir.h"
+#include "app/packaged_config.h"
+#include "base/report.h"
 #include "focus/file.h"
 #include "storage/kept_file.h"
 
@@ -11,7 +12,7 @@ namespace quillora {
 namespace {
 
 void print(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  report(app_identity().package_name, line);
 }
 
 shell::Notification failing_notice(const std::string& what, const std::string& why) {
@@ -46,7 +47,7 @@ void keep_unreadable_focus_file(const shell::App& app, storage::FileWriter& writ
       earlier ? earlier->filename().string()
               : storage::kept_name(focus::file_name, std::chrono::system_clock::now());
   const std::filesystem::path original = directory / focus::file_name;
-  print("quillora-desktop: " + original.string() + " is not used: " + why + ". It is kept as " +
+  print(original.string() + " is not used: " + why + ". It is kept as " +
         (directory / kept).string() + " before anything replaces it.");
   (void)app.notify({.id = "focus-file-unreadable",
                     .title = "Your focus areas could not be read",
@@ -55,15 +56,14 @@ void keep_unreadable_focus_file(const shell::App& app, storage::FileWriter& writ
   writer.prepare(focus::file_name, [kept](const std::filesystem::path& folder) -> Status {
     auto kept_at = storage::keep_file(folder, focus::file_name, kept);
     if (!kept_at) return std::unexpected(kept_at.error());
-    if (*kept_at)
-      print("quillora-desktop: the focus file it could not use is kept as " + (*kept_at)->string());
+    if (*kept_at) print("the focus file it could not use is kept as " + (*kept_at)->string());
     return {};
   });
 }
 
 void finish_saving(storage::FileWriter& writer) {
   for (const std::string& unsaved : writer.finish(final_save_bound))
-    print("quillora-desktop: not saved: " + unsaved);
+    print("not saved: " + unsaved);
 }
 
 }  // namespace quillora

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <utility>
+
+#include "text/ascii.h"
 
 namespace quillora::shell {
 
@@ -27,13 +28,6 @@ Result<std::vector<std::uint8_t>> argb32_network_order(const Image& image) {
 
 namespace {
 
-std::string lowercase(std::string_view text) {
-  std::string lower(text);
-  std::ranges::transform(lower, lower.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 // Accelerator modifiers and the dbusmenu modifier each stands for on Linux, where
 // "CmdOrCtrl" means Control and the Command key is the Super key.
 std::optional<std::string_view> modifier_name(std::string_view part) {
@@ -51,7 +45,7 @@ std::optional<std::string_view> modifier_name(std::string_view part) {
       {"altgr", "Alt"},
       {"shift", "Shift"},
   }};
-  const std::string lower = lowercase(part);
+  const std::string lower = text::ascii_lowercase(part);
   for (const auto& [accelerator, dbusmenu] : modifiers) {
     if (lower == accelerator) return dbusmenu;
   }
@@ -63,7 +57,7 @@ std::optional<std::string> key_name(std::string_view part) {
   if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0]))) {
     return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(part[0]))));
   }
-  const std::string lower = lowercase(part);
+  const std::string lower = text::ascii_lowercase(part);
   if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f' &&
       std::all_of(lower.begin() + 1, lower.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const int number = std::stoi(lower.substr(1));

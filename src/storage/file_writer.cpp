@@ -5,9 +5,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <utility>
 
+#include "base/report.h"
 #include "storage/durable_file.h"
 
 namespace quillora::storage {
@@ -41,13 +41,19 @@ struct Slot {
 }  // namespace
 
 struct FileWriter::Shared {
+  Shared(Directory directory, Listener listener, WriterTiming timing)
+      : directory(std::move(directory)),
+        listener(std::move(listener)),
+        timing(timing),
+        report_once(this->listener.report) {}
+
   Directory directory;
   Listener listener;
   WriterTiming timing;
+  ReportOnce report_once;
   std::mutex mutex;
   std::condition_variable changed;
   std::map<std::string, Slot, std::less<>> slots;
-  std::set<std::string, std::less<>> reported;
   int flushing = 0;        // flush() calls waiting: untried content is due at once
   bool finishing = false;  // the program ends: everything is due at once
   bool stopped = false;    // the thread leaves, and reports nothing more
@@ -69,10 +75,6 @@ namespace {
 
 using Shared = FileWriter::Shared;
 
-void report_once(Shared& shared, const std::string& line) {
-  if (shared.reported.insert(line).second && shared.listener.report) shared.listener.report(line);
-}
-
 void succeeded(Shared& shared, Slot& slot, std::uint64_t version, const Saved& saved) {
   if (slot.version == version) {
     slot.bytes.reset();
@@ -83,14 +85,13 @@ void succeeded(Shared& shared, Slot& slot, std::uint64_t version, const Saved& s
   slot.wait = milliseconds{0};
   slot.told_failing = false;
   slot.last_error.clear();
-  if (saved.warning)
-    report_once(shared, "quillora-desktop: " + slot.what + " were saved, but " + *saved.warning);
+  if (saved.warning) shared.report_once(slot.what + " were saved, but " + *saved.warning);
 }
 
 void failed(Shared& shared, Slot& slot, const std::string& why) {
   const auto now = Clock::now();
   slot.last_error = why;
-  report_once(shared, "quillora-desktop: " + slot.what + " could not be saved: " + why);
+  shared.report_once(slot.what + " could not be saved: " + why);
   if (!slot.failing_since) slot.failing_since = now;
   slot.wait = slot.wait == milliseconds{0} ? shared.timing.first_wait
                                            : std::min(slot.wait * 2, shared.timing.longest_wait);
@@ -166,10 +167,7 @@ void run(const std::shared_ptr<Shared>& shared_pointer) {
 }  // namespace
 
 FileWriter::FileWriter(Directory directory, Listener listener, WriterTiming timing)
-    : shared_(std::make_shared<Shared>()) {
-  shared_->directory = std::move(directory);
-  shared_->listener = std::move(listener);
-  shared_->timing = timing;
+    : shared_(std::make_shared<Shared>(std::move(directory), std::move(listener), timing)) {
   thread_ = std::thread([shared = shared_] { run(shared); });
 }
 

@@ -45,7 +45,7 @@ class FileWriter {
   using Directory = std::function<Result<std::filesystem::path>()>;
   // Called from the writer's thread; they must neither wait nor call back into the writer.
   struct Listener {
-    // One line for each distinct failure or warning.
+    // One line for each distinct failure or warning, without the program's name.
     std::function<void(const std::string& line)> report;
     // A file has failed to save for `failing_after`: once per run of failures, and not
     // once finish() has begun.

@@ -1,3 +1,4 @@
+#include "url/origin.h"
 #include "url/record.h"
 #include "url/url.h"
 
@@ -40,8 +41,10 @@ std::string origin(const Url& url) {
     if (inner && (inner->scheme == "http" || inner->scheme == "https")) return origin(*inner);
     return "null";
   }
-  if (url.scheme == "file" || !detail::is_special_scheme(url.scheme) || !url.host) return "null";
-  return url.scheme + "://" + host(url);
+  // Other schemes' origins are opaque on the web, though the program gives them a tuple.
+  if (url.scheme == "file" || !detail::is_special_scheme(url.scheme)) return "null";
+  const auto tuple = origin_of(url);
+  return tuple ? serialise(*tuple) : "null";
 }
 
 }  // namespace quillora::url::api

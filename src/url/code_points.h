@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace quillora::url::detail {
 
 // The code points of well-formed UTF-8 text; nothing for malformed input.
@@ -22,7 +24,7 @@ inline bool is_ascii_alphanumeric(char32_t c) {
   return is_ascii_alpha(c) || is_ascii_digit(c);
 }
 inline char32_t to_ascii_lower(char32_t c) {
-  return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+  return c < 0x80 ? static_cast<char32_t>(text::ascii_lower(static_cast<char>(c))) : c;
 }
 
 }  // namespace quillora::url::detail

@@ -1,7 +1,9 @@
 #include "shell/gtk/crash_recovery.h"
 
-#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "base/report.h"
 
 namespace quillora::shell::gtk {
 namespace {
@@ -18,18 +20,19 @@ const char* what_happened(WebKitWebProcessTerminationReason reason) {
   return "ended";
 }
 
-long long whole_seconds(std::chrono::milliseconds delay) {
-  return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
+std::string whole_seconds(std::chrono::milliseconds delay) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
 }
 
 }  // namespace
 
 CrashRecovery::CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
-                             std::string start_uri)
+                             std::string start_uri, std::string program_name)
     : view_(retain(view)),
       label_(std::move(label)),
       crash_page_(std::move(crash_page)),
-      start_uri_(std::move(start_uri)) {
+      start_uri_(std::move(start_uri)),
+      program_name_(std::move(program_name)) {
   connect_signal(view, "web-process-terminated", on_terminated, this);
 }
 
@@ -46,25 +49,22 @@ std::string CrashRecovery::page_uri() const {
 void CrashRecovery::terminated(WebKitWebProcessTerminationReason reason) {
   const CrashResponse response = history_.crashed(CrashHistory::Clock::now());
   if (response.kind == CrashResponse::Kind::reload) {
-    std::fprintf(stderr,
-                 "quillora-desktop: the web process of `%s` %s; its page reloads in %lld s\n",
-                 label_.c_str(), what_happened(reason), whole_seconds(response.delay));
+    report(program_name_, "the web process of `" + label_ + "` " + what_happened(reason) +
+                              "; its page reloads in " + whole_seconds(response.delay) + " s");
     reload_after(response.delay);
     return;
   }
   cancel_reload();
   if (!crash_page_) {
-    std::fprintf(stderr,
-                 "quillora-desktop: the web process of `%s` %s again; its page reloads in %lld "
-                 "s\n",
-                 label_.c_str(), what_happened(reason), whole_seconds(CrashHistory::longest_delay));
+    report(program_name_, "the web process of `" + label_ + "` " + what_happened(reason) +
+                              " again; its page reloads in " +
+                              whole_seconds(CrashHistory::longest_delay) + " s");
     reload_after(CrashHistory::longest_delay);
     return;
   }
-  std::fprintf(stderr,
-               "quillora-desktop: the web process of `%s` %s three times within a minute; the "
-               "window waits for the user to reload it\n",
-               label_.c_str(), what_happened(reason));
+  report(program_name_, "the web process of `" + label_ + "` " + what_happened(reason) +
+                            " three times within a minute; the window waits for the user to "
+                            "reload it");
   // At the page's address, as the unreachable page is: Back skips it, and the page's
   // permissions are the site's.
   const std::string uri = page_uri();

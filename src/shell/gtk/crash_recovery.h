@@ -18,9 +18,9 @@ class CrashRecovery {
  public:
   // `crash_page` gives the page to show after repeated crashes; empty: such a window
   // keeps reloading at the longest delay. `start_uri` is loaded when the view had no
-  // page of its own yet.
+  // page of its own yet. `program_name` prefixes what goes to standard error.
   CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
-                std::string start_uri);
+                std::string start_uri, std::string program_name);
   ~CrashRecovery();
   CrashRecovery(const CrashRecovery&) = delete;
   CrashRecovery& operator=(const CrashRecovery&) = delete;
@@ -38,6 +38,7 @@ class CrashRecovery {
   std::string label_;
   UnreachablePage crash_page_;
   std::string start_uri_;
+  std::string program_name_;
   CrashHistory history_;
   guint reload_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "shell/gtk/placement.h"
 #include "shell/gtk/window_position.h"
 #include "shell/gtk/zoom_steps.h"
+#include "url/origin.h"
 #include "url/url.h"
 
 // Xlib defines a Status macro; it comes last.
@@ -139,6 +140,7 @@ WebKitWebView* DesktopWindow::make_popup(const OpenRequest& request) {
                     .rule = options_.navigation_rule,
                     .hand_out = services_.hand_out,
                     .back_label = options_.back_home_label,
+                    .program_name = services_.program_name,
                     .closed = [this] {
                       if (reap_popups_ == 0) reap_popups_ = g_idle_add(on_reap_popups, this);
                     }}));
@@ -247,6 +249,7 @@ void DesktopWindow::build() {
       window_.get(), view_, content_.get(),
       PageNavigationOptions{
           .start_uri = services_.start_uri,
+          .program_name = services_.program_name,
           .rule = options_.navigation_rule,
           .hand_out = services_.hand_out,
           .unreachable_page = options_.unreachable_page,
@@ -260,15 +263,16 @@ void DesktopWindow::build() {
                            const std::string& uri,
                            NavigationVerdict where) { visit_strip_->follow(view_, uri, where); }});
 
-  crash_recovery_ = std::make_unique<CrashRecovery>(view_, options_.label,
-                                                    options_.unreachable_page, services_.start_uri);
+  crash_recovery_ =
+      std::make_unique<CrashRecovery>(view_, options_.label, options_.unreachable_page,
+                                      services_.start_uri, services_.program_name);
 
   // Local pages in every window may mark strips to move the window by; it needs
   // no permission, as it only moves the window the user is pressing on.
   drag_region_ = std::make_unique<DragRegion>(
       window_.get(), view_, content_.get(), bridge_world.c_str(),
       [this](std::string_view document) {
-        return is_local_uri(document) && same_origin(document, committed_uri());
+        return is_local_uri(document) && url::same_origin(document, committed_uri());
       });
 
   // The page area: the strip shown while another site is visited, and the page below it.

@@ -37,6 +37,7 @@ struct WindowServices {
   WebKitSettings* settings = nullptr;
   bool page_bridge = false;
   std::string start_uri;
+  std::string program_name;  // prefixes what goes to standard error
   std::chrono::milliseconds first_retry_delay = gtk::first_retry_delay;
   std::chrono::milliseconds load_deadline = default_load_deadline;
   // Where what leaves the window goes (the program's open-request handler).

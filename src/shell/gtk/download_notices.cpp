@@ -1,8 +1,8 @@
 #include "shell/gtk/download_notices.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "base/report.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/system_opener.h"
 
@@ -90,8 +90,7 @@ void DownloadNotices::open(guint64 id, bool folder) const {
   const GCharPtr uri(g_filename_to_uri(target.c_str(), nullptr, nullptr));
   if (uri == nullptr) return;
   if (auto started = start_opener(system_opener, uri.get(), user_umask_); !started) {
-    std::fprintf(stderr, "%s: cannot open %s: %s\n", program_name_.c_str(), uri.get(),
-                 started.error().message.c_str());
+    report(program_name_, std::string("cannot open ") + uri.get() + ": " + started.error().message);
   }
 }
 

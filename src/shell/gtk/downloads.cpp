@@ -3,9 +3,9 @@
 #include <glib/gstdio.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
+#include "base/report.h"
 #include "shell/gtk/download_name.h"
 
 namespace quillora::shell::gtk {
@@ -76,8 +76,9 @@ std::string logged(const char* uri) {
 Downloads::Downloads(GApplication* application, std::string icon_name, std::string program_name,
                      mode_t user_umask)
     : notices_(application, std::move(icon_name), program_name, user_umask),
-      program_name_(std::move(program_name)),
-      user_umask_(user_umask) {
+      program_name_(program_name),
+      user_umask_(user_umask),
+      refusals_reported_(std::move(program_name)) {
   // The signal is known once the view class is: before the first view, here.
   const gpointer view_class = g_type_class_ref(WEBKIT_TYPE_WEB_VIEW);
   policy_signal_ = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
@@ -145,13 +146,9 @@ void Downloads::refuse(WebKitDownload* download, DownloadRefusal refusal, const 
   // moment to reach the network process.
   connect_signal(download, "decide-destination", on_refused_destination, this);
   webkit_download_cancel(download);
-  if (reported_.insert(refusal).second) {
-    std::fprintf(stderr,
-                 "%s: cancelled a download %s (%s); further ones like it are cancelled "
-                 "too, unreported\n",
-                 program_name_.c_str(), std::string(describe(refusal)).c_str(),
-                 logged(uri).c_str());
-  }
+  const std::string why(describe(refusal));
+  refusals_reported_(why, "cancelled a download " + why + " (" + logged(uri) +
+                              "); further ones like it are cancelled too, unreported");
 }
 
 gboolean Downloads::on_refused_destination(WebKitDownload*, gchar*, gpointer) {
@@ -218,8 +215,8 @@ void Downloads::finish(WebKitDownload* download) {
       notices_.finished(*placed);
     } else {
       // The data stays in the partial file, for the user to rescue.
-      std::fprintf(stderr, "%s: a finished download stays at %s: %s\n", program_name_.c_str(),
-                   running.target->partial.c_str(), placed.error().message.c_str());
+      report(program_name_, "a finished download stays at " + running.target->partial.string() +
+                                ": " + placed.error().message);
       notices_.failed(running.target->name, placed.error().message);
     }
   }

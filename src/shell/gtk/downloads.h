@@ -20,9 +20,9 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
+#include "base/report.h"
 #include "shell/gtk/download_files.h"
 #include "shell/gtk/download_gate.h"
 #include "shell/gtk/download_notices.h"
@@ -76,7 +76,7 @@ class Downloads {
   guint policy_signal_ = 0;
   gulong policy_hook_ = 0;
   std::map<WebKitDownload*, Running> running_;
-  std::set<DownloadRefusal> reported_;
+  ReportOnce refusals_reported_;
 };
 
 }  // namespace quillora::shell::gtk

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/report.h"
 #include "shell/dispatch.h"
 #include "shell/gtk/activation_token.h"
 #include "shell/gtk/desktop_window.h"
@@ -104,6 +105,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     add_launcher_actions();
     notifications_ = std::make_unique<WebNotifications>(
         G_APPLICATION(application_.get()), config_.identity.identifier,
+        config_.identity.package_name,
         // A click on a notification carries no time of its own: it has just happened.
         [this](std::string_view label) {
           if (DesktopWindow* window = find(label)) bring_forward_for_user(window->window(), 0);
@@ -387,7 +389,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       return;
     }
     if (auto limits = overlay_placement_limits(current_display_kind()))
-      std::fprintf(stderr, "quillora-desktop: %s\n", limits->c_str());
+      report(config_.identity.package_name, *limits);
     RunEvent ready{RunEvent::Kind::ready, std::nullopt};
     if (on_run_event_) on_run_event_(*self_, ready);
     if (options_.launcher_action) deliver_menu_event(*options_.launcher_action);
@@ -504,6 +506,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
         if (self_) handler(*self_, request);
       };
     }
+    services.program_name = config_.identity.package_name;
     services.page_bridge = config_.global_script_interface &&
                            may_hold_grants(config_.permissions, options.label, local);
     services.start_uri = options.address.kind == PageAddress::Kind::local

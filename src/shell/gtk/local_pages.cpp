@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "shell/gtk/glib_handles.h"
+#include "text/ascii.h"
 #include "url/url.h"
 
 namespace quillora::shell::gtk {
 namespace {
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto& pages = *static_cast<const std::vector<LocalPage>*>(data);
@@ -48,23 +43,7 @@ bool is_local_uri(std::string_view uri) {
   const auto parsed = url::parse(uri);
   // The local scheme is not one the URL standard lower-cases hosts for.
   return parsed && parsed->scheme == local_scheme && parsed->host &&
-         ascii_lower(*parsed->host) == local_host && !parsed->port;
-}
-
-std::string origin_of(std::string_view uri) {
-  const auto parsed = url::parse(uri);
-  if (!parsed || !parsed->host || parsed->host->empty()) return {};
-  std::string origin = parsed->scheme + "://" + *parsed->host;
-  if (parsed->port) origin += ":" + std::to_string(*parsed->port);
-  return origin;
-}
-
-bool same_origin(std::string_view a, std::string_view b) {
-  const auto first = url::parse(a);
-  const auto second = url::parse(b);
-  if (!first || !second || !first->host || first->host->empty()) return false;
-  return first->scheme == second->scheme && first->host == second->host &&
-         first->port == second->port;
+         text::ascii_lowercase(*parsed->host) == local_host && !parsed->port;
 }
 
 const LocalPage* find_local_page(const std::vector<LocalPage>& pages, std::string_view path) {

@@ -21,14 +21,6 @@ std::string local_page_uri(std::string_view page);
 // with the program's own URL parser, as every decision about an address is.
 bool is_local_uri(std::string_view uri);
 
-// The origin of `uri` as "scheme://host[:port]", empty when it has none.
-std::string origin_of(std::string_view uri);
-
-// Whether two addresses have the same scheme, host and port, both having a host. The
-// app's own pages share one such origin (their scheme is not one the URL standard gives
-// tuple origins to); addresses without a host share it with nothing.
-bool same_origin(std::string_view a, std::string_view b);
-
 // The page served at `path`, or null.
 const LocalPage* find_local_page(const std::vector<LocalPage>& pages, std::string_view path);
 

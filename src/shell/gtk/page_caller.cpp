@@ -4,6 +4,7 @@
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/invoke.h"
+#include "url/origin.h"
 
 namespace quillora::shell::gtk {
 
@@ -12,12 +13,14 @@ Result<CallerCall> read_page_call(std::string_view label, std::string_view poste
   auto message = parse_bridge_message(posted);
   if (!message) return std::unexpected(message.error());
   const std::string& document = message->document;
-  if (!same_origin(document, committed_uri)) {
+  if (!url::same_origin(document, committed_uri)) {
     auto call = parse_page_call(message->call);
     if (!call) return std::unexpected(call.error());
     return std::unexpected(refused_error(call->command));
   }
-  Caller caller{std::string(label), is_local_uri(document), origin_of(document)};
+  const auto origin = url::origin_of(document);
+  Caller caller{std::string(label), is_local_uri(document),
+                origin ? url::serialise(*origin) : std::string()};
   return CallerCall{std::move(caller), std::move(message->call)};
 }
 

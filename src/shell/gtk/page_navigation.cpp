@@ -1,12 +1,12 @@
 #include "shell/gtk/page_navigation.h"
 
-#include <cstdio>
-
 #include <nlohmann/json.hpp>
 
+#include "base/report.h"
 #include "shell/gtk/load_failure.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/navigation_step.h"
+#include "url/origin.h"
 
 namespace quillora::shell::gtk {
 namespace {
@@ -237,8 +237,8 @@ bool PageNavigation::load_failed(const char* uri, const GError* error) {
       if (verdict(*target, noted.kind) == NavigationVerdict::leave) {
         hand_out(*target, noted.user_gesture);
       } else {
-        std::fprintf(stderr, "quillora-desktop: the engine stopped %s, which the window keeps\n",
-                     target->href.c_str());
+        report(options_.program_name,
+               "the engine stopped " + target->href + ", which the window keeps");
       }
     }
     return true;
@@ -373,7 +373,7 @@ void PageNavigation::on_uri_changed(GObject*, GParamSpec*, gpointer self) {
   // A document may change its own address only within its origin (fragments, the history
   // API). A change to another origin is a load that has not committed yet: the running
   // document is still the old one.
-  if (uri != nullptr && same_origin(uri, navigation.committed_uri_))
+  if (uri != nullptr && url::same_origin(uri, navigation.committed_uri_))
     navigation.committed_uri_ = uri;
 }
 

@@ -35,6 +35,7 @@ inline constexpr std::chrono::milliseconds default_load_deadline{std::chrono::se
 
 struct PageNavigationOptions {
   std::string start_uri;
+  std::string program_name;                          // prefixes what goes to standard error
   NavigationRule rule;                               // empty: everything is home
   std::function<void(const OpenRequest&)> hand_out;  // empty: what leaves is dropped
   UnreachablePage unreachable_page;                  // empty: the engine's error text

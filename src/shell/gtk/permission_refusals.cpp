@@ -1,6 +1,5 @@
 #include "shell/gtk/permission_refusals.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "shell/gtk/glib_handles.h"
@@ -28,7 +27,7 @@ std::string permission_kind(WebKitPermissionRequest* request) {
 }
 
 PermissionRefusals::PermissionRefusals(std::string program_name)
-    : program_name_(std::move(program_name)) {}
+    : report_(std::move(program_name)) {}
 
 void PermissionRefusals::attach(WebKitWebView* view) {
   connect_signal(view, "permission-request", on_request, this);
@@ -39,13 +38,9 @@ gboolean PermissionRefusals::on_request(WebKitWebView* view, WebKitPermissionReq
   auto& refusals = *static_cast<PermissionRefusals*>(self);
   webkit_permission_request_deny(request);
   const std::string kind = permission_kind(request);
-  if (refusals.reported_.insert(kind).second) {
-    const char* page = webkit_web_view_get_uri(view);
-    std::fprintf(stderr,
-                 "%s: refused a page's request for %s (%s); further ones are refused "
-                 "too, unreported\n",
-                 refusals.program_name_.c_str(), kind.c_str(), page ? page : "no page");
-  }
+  const char* page = webkit_web_view_get_uri(view);
+  refusals.report_(kind, "refused a page's request for " + kind + " (" + (page ? page : "no page") +
+                             "); further ones are refused too, unreported");
   return TRUE;
 }
 

@@ -7,8 +7,9 @@
 
 #include <webkit2/webkit2.h>
 
-#include <set>
 #include <string>
+
+#include "base/report.h"
 
 namespace quillora::shell::gtk {
 
@@ -23,8 +24,7 @@ class PermissionRefusals {
  private:
   static gboolean on_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self);
 
-  std::string program_name_;
-  std::set<std::string> reported_;
+  ReportOnce report_;
 };
 
 }  // namespace quillora::shell::gtk

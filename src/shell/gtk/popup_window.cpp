@@ -37,6 +37,7 @@ PopupWindow::PopupWindow(WebKitWebView* opener, const OpenRequest& request, Popu
   navigation_ = std::make_unique<PageNavigation>(
       window_.get(), view_, content_.get(),
       PageNavigationOptions{.start_uri = request_.target.href,
+                            .program_name = services_.program_name,
                             .rule = services_.rule,
                             .hand_out = services_.hand_out,
                             .unreachable_page = {},

@@ -29,6 +29,7 @@ struct PopupServices {
   NavigationRule rule;
   std::function<void(const OpenRequest&)> hand_out;
   std::string back_label;
+  std::string program_name;  // prefixes what goes to standard error
   // The pop-up closed, or turned out to be no pop-up; it may be destroyed once the
   // signal that said so has returned.
   std::function<void()> closed;

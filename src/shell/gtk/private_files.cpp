@@ -3,9 +3,10 @@
 #include <glib.h>
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
+#include "base/report.h"
 #include "storage/private_tree.h"
 
 namespace quillora::shell::gtk {
@@ -26,8 +27,8 @@ PrivateFiles::PrivateFiles(std::vector<std::filesystem::path> folders, std::stri
         for (const auto& folder : folders) {
           const storage::Narrowing narrowing = storage::narrow_to_owner(folder);
           if (!narrowing.first_failure) continue;
-          std::fprintf(stderr, "%s: %s (%zu entries left as they are)\n", program_name.c_str(),
-                       narrowing.first_failure->c_str(), narrowing.failed);
+          report(program_name, *narrowing.first_failure + " (" + std::to_string(narrowing.failed) +
+                                   " entries left as they are)");
         }
       }) {}
 

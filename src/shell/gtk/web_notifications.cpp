@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "url/origin.h"
+
 namespace quillora::shell::gtk {
 namespace {
 
@@ -19,15 +21,11 @@ std::string desktop_id(guint64 id) {
   return "web-" + std::to_string(id);
 }
 
-// The origin of `uri` as WebKit writes it (scheme://host[:port]), or nothing.
-std::optional<std::string> origin_of(const char* uri) {
-  if (uri == nullptr) return std::nullopt;
-  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
-  if (origin == nullptr) return std::nullopt;
-  GCharPtr serialised(webkit_security_origin_to_string(origin));
-  webkit_security_origin_unref(origin);
-  if (serialised == nullptr) return std::nullopt;
-  return std::string(serialised.get());
+// The origin of `uri` as WebKit writes it too ("scheme://host[:port]"), or nothing.
+std::optional<std::string> origin_of(std::string_view uri) {
+  const auto origin = url::origin_of(uri);
+  if (!origin) return std::nullopt;
+  return url::serialise(*origin);
 }
 
 // WebKit answers "denied" to a request made without a click before it looks at what the
@@ -49,8 +47,12 @@ constexpr std::string_view granted_answer_script = R"js((function () {
 }  // namespace
 
 WebNotifications::WebNotifications(GApplication* application, std::string icon_name,
+                                   std::string program_name,
                                    std::function<void(std::string_view label)> present)
-    : application_(application), icon_name_(std::move(icon_name)), present_(std::move(present)) {
+    : application_(application),
+      icon_name_(std::move(icon_name)),
+      present_(std::move(present)),
+      limit_reported_(std::move(program_name)) {
   // The desktop reports a click by activating this action, with WebKit's id.
   GSimpleAction* action = g_simple_action_new(clicked_action, G_VARIANT_TYPE_UINT64);
   connect_signal(action, "activate", on_clicked, this);
@@ -65,7 +67,7 @@ WebNotifications::~WebNotifications() {
 }
 
 void WebNotifications::allow_origin_of(std::string_view uri) {
-  const auto origin = origin_of(std::string(uri).c_str());
+  const auto origin = origin_of(uri);
   if (origin && std::ranges::find(allowed_, *origin) == allowed_.end()) allowed_.push_back(*origin);
 }
 
@@ -108,7 +110,7 @@ gboolean WebNotifications::on_permission_request(WebKitWebView* view,
   // origins by itself, so the asker is the top-level document: judged by the document
   // committed in the window, never by the view's address, which names a page still
   // loading. Anything else goes on to be refused.
-  const auto origin = origin_of((*document)().c_str());
+  const auto origin = origin_of((*document)());
   if (!origin || std::ranges::find(notifications.allowed_, *origin) == notifications.allowed_.end())
     return FALSE;
   webkit_permission_request_allow(request);
@@ -145,13 +147,9 @@ gboolean WebNotifications::on_show(WebKitWebView* view, WebKitNotification* noti
 bool WebNotifications::admit(const std::string& label) {
   auto limit = limits_.try_emplace(label, most_per_minute, std::chrono::minutes(1)).first;
   if (limit->second.admit(RateLimit::Clock::now())) return true;
-  if (!reported_limit_) {
-    reported_limit_ = true;
-    std::fprintf(stderr,
-                 "quillora-desktop: `%s` sent more than %zu notifications a minute; further ones "
-                 "are dropped, unreported\n",
-                 label.c_str(), most_per_minute);
-  }
+  // One line for the whole app: a flood in another window adds nothing to it.
+  limit_reported_("limit", "`" + label + "` sent more than " + std::to_string(most_per_minute) +
+                               " notifications a minute; further ones are dropped, unreported");
   return false;
 }
 

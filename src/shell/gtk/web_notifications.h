@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/report.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/rate_limit.h"
 
@@ -20,8 +21,9 @@ namespace quillora::shell::gtk {
 
 class WebNotifications {
  public:
-  // `present` shows and focuses the window with that label.
-  WebNotifications(GApplication* application, std::string icon_name,
+  // `present` shows and focuses the window with that label; `program_name` prefixes what
+  // goes to standard error.
+  WebNotifications(GApplication* application, std::string icon_name, std::string program_name,
                    std::function<void(std::string_view label)> present);
   ~WebNotifications();
   WebNotifications(const WebNotifications&) = delete;
@@ -67,7 +69,7 @@ class WebNotifications {
   std::vector<std::string> allowed_;                      // origins as scheme://host[:port]
   std::map<guint64, Shown> shown_;                        // by WebKit's notification id
   std::map<std::string, RateLimit, std::less<>> limits_;  // by window label
-  bool reported_limit_ = false;
+  ReportOnce limit_reported_;
 };
 
 }  // namespace quillora::shell::gtk

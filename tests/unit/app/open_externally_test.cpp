@@ -1,4 +1,4 @@
-// Which addresses may reach the system opener, and the once-per-scheme refusal report.
+// Which addresses may reach the system opener.
 #include "app/open_externally.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +33,6 @@ TEST(OpenerAccepts, OnlyWebMailAndPhoneAddresses) {
     ASSERT_TRUE(target) << row.address;
     EXPECT_EQ(opener_accepts(*target), row.accepted) << row.address;
   }
-}
-
-TEST(RefusalReport, ReportsEachSchemeOnce) {
-  RefusalReport report;
-  EXPECT_TRUE(report.first_refusal("steam"));
-  EXPECT_FALSE(report.first_refusal("steam"));
-  EXPECT_TRUE(report.first_refusal("file"));
-  EXPECT_FALSE(report.first_refusal("steam"));
 }
 
 }  // namespace

@@ -46,15 +46,12 @@ TEST(OpenerGate, OpensOnlyWhatTheUserAskedForAtAPace) {
   }
 }
 
-TEST(OpenerGate, WindowsKeepTheirOwnPaceAndReportARefusalWithoutGestureOnce) {
+TEST(OpenerGate, WindowsKeepTheirOwnPace) {
   ManualClock time;
   OpenerGate main("main", time.clock());
   OpenerGate focus("focus", time.clock());
   EXPECT_EQ(main.admit("https://a.test/", true), Verdict::open);
   EXPECT_EQ(focus.admit("https://a.test/", true), Verdict::open);
-  EXPECT_TRUE(main.first_refusal_without_gesture());
-  EXPECT_FALSE(main.first_refusal_without_gesture());
-  EXPECT_TRUE(focus.first_refusal_without_gesture());
   EXPECT_EQ(focus.window(), "focus");
 }
 

@@ -31,14 +31,6 @@ TEST(LocalPages, OnlyTheAppsOwnOriginIsLocal) {
     EXPECT_EQ(is_local_uri(c.uri), c.local) << c.uri;
 }
 
-TEST(LocalPages, OriginOfAnAddress) {
-  EXPECT_EQ(origin_of("https://App.Quillora.app/today?x"), "https://app.quillora.app");
-  EXPECT_EQ(origin_of("http://127.0.0.1:8000/today"), "http://127.0.0.1:8000");
-  EXPECT_EQ(origin_of("quillora://localhost/index.html"), "quillora://localhost");
-  EXPECT_EQ(origin_of("about:blank"), "");
-  EXPECT_EQ(origin_of("mailto:someone@example.com"), "");
-}
-
 TEST(LocalPages, PageAddressesAndLookupByPath) {
   EXPECT_EQ(local_page_uri("index.html"), "quillora://localhost/index.html");
   EXPECT_EQ(local_page_uri("/index.html"), "quillora://localhost/index.html");
