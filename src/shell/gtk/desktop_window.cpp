@@ -8,49 +8,15 @@
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/placement.h"
-#include "shell/gtk/window_position.h"
+#include "shell/gtk/title_bar.h"
+#include "shell/gtk/window_geometry.h"
+#include "shell/gtk/zoom_input.h"
 #include "shell/gtk/zoom_steps.h"
 #include "url/origin.h"
 #include "url/url.h"
 
-// Xlib defines a Status macro; it comes last.
-#include <gdk/gdkx.h>
-
 namespace quillora::shell::gtk {
 namespace {
-
-constexpr std::string_view title_bar_css = R"CSS(
-headerbar.quillora-blend {
-  background: none;
-  background-color: @theme_bg_color;
-  border: none;
-  box-shadow: none;
-  min-height: 28px;
-  padding-top: 0;
-  padding-bottom: 0;
-}
-headerbar.quillora-blend.quillora-content {
-  border-radius: 0;
-}
-)CSS";
-
-// Read in a world of our own, so the page's scripts cannot change the answer.
-constexpr const char* page_background_script =
-    "getComputedStyle(document.body || document.documentElement).backgroundColor";
-constexpr const char* title_bar_world = "quillora-title-bar";
-
-// Computed colours come as "rgb(r, g, b)" or "rgba(r, g, b, a)"; anything else, and
-// fully transparent colours, leave the title bar in the theme's colour.
-bool is_opaque_css_colour(std::string_view colour) {
-  const bool rgb = colour.starts_with("rgb(") || colour.starts_with("rgba(");
-  if (!rgb || !colour.ends_with(')')) return false;
-  if (colour.find_first_not_of("rgba(0123456789., )") != std::string_view::npos) return false;
-  return !colour.starts_with("rgba(") || !colour.ends_with(", 0)");
-}
-
-int rounded(double value) {
-  return static_cast<int>(value + 0.5);
-}
 
 // Main frame only, at document start; in the page's own world unless `world` names one.
 void add_script(WebKitUserContentManager* content, std::string_view source,
@@ -131,34 +97,16 @@ void DesktopWindow::go_home() {
 }
 
 WebKitWebView* DesktopWindow::make_popup(const OpenRequest& request) {
-  const auto open = std::ranges::count_if(popups_, [](const auto& p) { return p->open(); });
-  if (static_cast<std::size_t>(open) >= max_popups) return nullptr;
-  popups_.push_back(std::make_unique<PopupWindow>(
-      view_, request,
-      PopupServices{.opener_window = window_.get(),
-                    .settings = services_.settings,
-                    .rule = options_.navigation_rule,
-                    .hand_out = services_.hand_out,
-                    .back_label = options_.back_home_label,
-                    .program_name = services_.program_name,
-                    .closed = [this] {
-                      if (reap_popups_ == 0) reap_popups_ = g_idle_add(on_reap_popups, this);
-                    }}));
-  WebKitWebView* view = popups_.back()->view();
-  if (services_.on_popup) services_.on_popup(view);
+  WebKitWebView* view = popups_.open(view_, request,
+                                     PopupServices{.opener_window = window_.get(),
+                                                   .settings = services_.settings,
+                                                   .rule = options_.navigation_rule,
+                                                   .hand_out = services_.hand_out,
+                                                   .back_label = options_.back_home_label,
+                                                   .program_name = services_.program_name,
+                                                   .closed = {}});  // the set's own
+  if (view != nullptr && services_.on_popup) services_.on_popup(view);
   return view;
-}
-
-void DesktopWindow::close_popups() {
-  for (const auto& popup : popups_)
-    popup->close();
-}
-
-gboolean DesktopWindow::on_reap_popups(gpointer self) {
-  auto& window = *static_cast<DesktopWindow*>(self);
-  window.reap_popups_ = 0;
-  std::erase_if(window.popups_, [](const auto& popup) { return !popup->open(); });
-  return G_SOURCE_REMOVE;
 }
 
 DesktopWindow::DesktopWindow(WindowOptions options, WindowServices services)
@@ -170,11 +118,11 @@ DesktopWindow::~DesktopWindow() {
   drag_region_.reset();
   crash_recovery_.reset();
   key_actions_.reset();
-  if (reap_popups_ != 0) g_source_remove(reap_popups_);
   popups_.clear();
   navigation_.reset();
   visit_strip_.reset();
-  g_cancellable_cancel(pending_.get());
+  zoom_input_.reset();
+  title_bar_.reset();
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   g_signal_handlers_disconnect_by_data(view_, this);
   if (waiting_for_ != nullptr) {
@@ -226,17 +174,17 @@ void DesktopWindow::build() {
   }
 
   if (options_.zoomable) webkit_web_view_set_zoom_level(view_, clamp_zoom(options_.zoom));
-  restore_position();
+  restore_position(window_.get(), options_);
 
   // The minimum and (for fixed windows) the exact size belong to the page area,
   // so they are asked of the view; GTK adds the title bar around it.
   if (options_.min_inner_size) {
-    gtk_widget_set_size_request(GTK_WIDGET(view_), rounded(options_.min_inner_size->width),
-                                rounded(options_.min_inner_size->height));
+    gtk_widget_set_size_request(GTK_WIDGET(view_), whole_pixels(options_.min_inner_size->width),
+                                whole_pixels(options_.min_inner_size->height));
   }
   if (options_.inner_size) {
-    const int width = rounded(options_.inner_size->width);
-    const int height = rounded(options_.inner_size->height);
+    const int width = whole_pixels(options_.inner_size->width);
+    const int height = whole_pixels(options_.inner_size->height);
     // A layer surface takes the size it asks for: nobody resizes it.
     if (options_.resizable && !layer_surface_)
       gtk_window_set_default_size(window_.get(), width, height);
@@ -291,7 +239,8 @@ void DesktopWindow::build() {
           .open_link = [this](const std::string& uri,
                               bool new_window) { navigation_->open_for_user(uri, new_window); }});
 
-  GtkWidget* bar = build_title_bar();
+  title_bar_ = TitleBar::create(options_, layer_surface_);
+  GtkWidget* bar = title_bar_ ? title_bar_->widget() : nullptr;
   if (bar != nullptr && layer_surface_) {
     // A layer surface has no window decorations: its title bar, with the close button,
     // is part of the content.
@@ -309,33 +258,6 @@ void DesktopWindow::build() {
   gtk_widget_show(GTK_WIDGET(view_));
 }
 
-GtkWidget* DesktopWindow::build_title_bar() {
-  const bool transparent = options_.title_bar_style == TitleBarStyle::transparent;
-  if (!transparent && !options_.hidden_title) return nullptr;
-  // GTK cannot draw a page under the window manager's title bar; a header bar of
-  // our own with no title text, flat and in the window's colour, is the nearest.
-  GtkWidget* bar = gtk_header_bar_new();
-  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
-  if (options_.hidden_title) {
-    gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar),
-                                    gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
-  } else {
-    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), options_.title.c_str());
-  }
-  if (transparent) {
-    title_bar_style_ = adopt(gtk_css_provider_new());
-    set_title_bar_colour({});
-    GtkStyleContext* style = gtk_widget_get_style_context(bar);
-    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(title_bar_style_.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    gtk_style_context_add_class(style, "quillora-blend");
-    // Square where it sits in the content, with no rounded window frame around it.
-    if (layer_surface_) gtk_style_context_add_class(style, "quillora-content");
-  }
-  gtk_widget_show_all(bar);
-  return bar;
-}
-
 void DesktopWindow::connect_signals() {
   connect_signal(window_.get(), "show", on_show, this);
   connect_signal(window_.get(), "hide", on_hide, this);
@@ -344,10 +266,13 @@ void DesktopWindow::connect_signals() {
   connect_signal(window_.get(), "focus-in-event", on_focus_in, this);
   connect_signal(window_.get(), "focus-out-event", on_focus_out, this);
   connect_signal(window_.get(), "notify::scale-factor", on_scale_factor, this);
-  if (title_bar_style_) connect_signal(view_, "load-changed", on_load_changed, this);
+  if (title_bar_) title_bar_->follow(view_);
   if (options_.zoomable) {
-    connect_signal(window_.get(), "key-press-event", on_zoom_key, this);
-    connect_signal(view_, "scroll-event", on_zoom_wheel, this);
+    zoom_input_ = std::make_unique<ZoomInput>(window_.get(), view_, [this](double level) {
+      WindowEvent event{WindowEventKind::zoom_changed};
+      event.zoom = level;
+      emit(event);
+    });
   }
   if (services_.page_bridge) {
     const std::string signal =
@@ -375,66 +300,11 @@ void DesktopWindow::request_close() {
 }
 
 Size DesktopWindow::inner_size() const {
-  // The strip, when shown, takes its height from the page, not from the window.
-  GtkAllocation allocation;
-  gtk_widget_get_allocation(page_area_, &allocation);
-  if (!gtk_widget_get_realized(GTK_WIDGET(view_))) {
-    // Never shown yet: the size it will get.
-    int width = 0;
-    int height = 0;
-    gtk_window_get_default_size(window_.get(), &width, &height);
-    gtk_widget_get_size_request(GTK_WIDGET(view_), &allocation.width, &allocation.height);
-    if (options_.resizable && width > 0) allocation.width = width;
-    if (options_.resizable && height > 0) allocation.height = height;
-  }
-  return {static_cast<double>(allocation.width), static_cast<double>(allocation.height)};
+  return page_area_size(window_.get(), page_area_, view_, options_.resizable);
 }
 
 Geometry DesktopWindow::geometry() const {
-  Geometry geometry;
-  geometry.inner_size = inner_size();
-  geometry.maximized = gtk_window_is_maximized(window_.get()) != FALSE;
-  // Only X11 tells applications where their windows are.
-  if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window_.get())))) {
-    int x = 0;
-    int y = 0;
-    gtk_window_get_position(window_.get(), &x, &y);
-    geometry.position = Point{static_cast<double>(x), static_cast<double>(y)};
-  }
-  return geometry;
-}
-
-void DesktopWindow::restore_position() {
-  if (options_.maximized) gtk_window_maximize(window_.get());
-  if (!options_.position) return;
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
-  if (!GDK_IS_X11_DISPLAY(display)) return;
-  std::vector<Rectangle> screens;
-  for (int index = 0; index < gdk_display_get_n_monitors(display); ++index) {
-    GdkRectangle area;
-    gdk_monitor_get_workarea(gdk_display_get_monitor(display, index), &area);
-    screens.push_back({area.x, area.y, area.width, area.height});
-  }
-  const int x = rounded(options_.position->x);
-  const int y = rounded(options_.position->y);
-  const Size size = options_.inner_size.value_or(Size{});
-  if (!title_bar_reachable({x, y, rounded(size.width), rounded(size.height)}, screens)) return;
-  gtk_window_move(window_.get(), x, y);
-}
-
-void DesktopWindow::set_title_bar_colour(std::string_view colour) {
-  std::string css(title_bar_css);
-  if (!colour.empty())
-    css += "headerbar.quillora-blend { background-color: " + std::string(colour) + "; }\n";
-  gtk_css_provider_load_from_data(title_bar_style_.get(), css.c_str(), -1, nullptr);
-}
-
-void DesktopWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  // The title bar takes the page's background, so the two read as one surface.
-  webkit_web_view_evaluate_javascript(view, page_background_script, -1, title_bar_world, nullptr,
-                                      static_cast<DesktopWindow*>(self)->pending_.get(),
-                                      on_page_background, self);
+  return window_geometry(window_.get(), inner_size());
 }
 
 void DesktopWindow::on_show(GtkWidget*, gpointer self) {
@@ -444,75 +314,12 @@ void DesktopWindow::on_show(GtkWidget*, gpointer self) {
   window.emit(event);
 }
 
-gboolean DesktopWindow::on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer self) {
-  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-  if (modifiers != GDK_CONTROL_MASK && modifiers != (GDK_CONTROL_MASK | GDK_SHIFT_MASK))
-    return FALSE;
-  auto& window = *static_cast<DesktopWindow*>(self);
-  switch (event->keyval) {
-    case GDK_KEY_plus:
-    case GDK_KEY_equal:
-    case GDK_KEY_KP_Add:
-      window.zoom_step(true);
-      return TRUE;
-    case GDK_KEY_minus:
-    case GDK_KEY_underscore:
-    case GDK_KEY_KP_Subtract:
-      window.zoom_step(false);
-      return TRUE;
-    case GDK_KEY_0:
-    case GDK_KEY_KP_0:
-      window.zoom_to(1.0);
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
-
-gboolean DesktopWindow::on_zoom_wheel(GtkWidget*, GdkEventScroll* event, gpointer self) {
-  if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
-  auto& window = *static_cast<DesktopWindow*>(self);
-  if (event->direction == GDK_SCROLL_UP ||
-      (event->direction == GDK_SCROLL_SMOOTH && event->delta_y < 0)) {
-    window.zoom_step(true);
-  } else if (event->direction == GDK_SCROLL_DOWN ||
-             (event->direction == GDK_SCROLL_SMOOTH && event->delta_y > 0)) {
-    window.zoom_step(false);
-  }
-  return TRUE;  // Ctrl with the wheel never scrolls the page
-}
-
-void DesktopWindow::zoom_step(bool in) {
-  zoom_to(next_zoom(webkit_web_view_get_zoom_level(view_), in));
-}
-
-void DesktopWindow::zoom_to(double level) {
-  if (level == webkit_web_view_get_zoom_level(view_)) return;
-  webkit_web_view_set_zoom_level(view_, level);
-  WindowEvent event{WindowEventKind::zoom_changed};
-  event.zoom = level;
-  emit(event);
-}
-
 void DesktopWindow::on_hide(GtkWidget*, gpointer self) {
   auto& window = *static_cast<DesktopWindow*>(self);
   // A sign-in pop-up belongs to its opener's page, which the user put away.
-  window.close_popups();
+  window.popups_.close_all();
   WindowEvent event{WindowEventKind::hidden};
   window.emit(event);
-}
-
-void DesktopWindow::on_page_background(GObject* view, GAsyncResult* result, gpointer self) {
-  GError* raw_error = nullptr;
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error);
-  GErrorPtr error(raw_error);
-  if (value == nullptr) return;  // cancelled (the window is gone) or no body: keep the theme's
-  GObjectPtr<JSCValue> owned(value);
-  if (!jsc_value_is_string(value)) return;
-  GCharPtr colour(jsc_value_to_string(value));
-  if (is_opaque_css_colour(colour.get()))
-    static_cast<DesktopWindow*>(self)->set_title_bar_colour(colour.get());
 }
 
 gboolean DesktopWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {

@@ -20,8 +20,10 @@
 #include "shell/gtk/key_actions.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_navigation.h"
-#include "shell/gtk/popup_window.h"
+#include "shell/gtk/title_bar.h"
 #include "shell/gtk/visit_strip.h"
+#include "shell/gtk/window_popups.h"
+#include "shell/gtk/zoom_input.h"
 #include "shell/window.h"
 
 namespace quillora::shell::gtk {
@@ -62,9 +64,6 @@ class DesktopWindow {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  // Sign-in pop-ups open at once, per window.
-  static constexpr std::size_t max_popups = 2;
-
   const std::string& label() const { return options_.label; }
   // The window starts at one of the app's own compiled-in pages.
   bool shows_local_page() const { return options_.address.kind == PageAddress::Kind::local; }
@@ -94,30 +93,15 @@ class DesktopWindow {
   // Starts loading the window's page unless it has started already: at its first showing.
   void load_page();
   void build();
-  // The header bar the options ask for, shown and not yet placed, or null for none.
-  GtkWidget* build_title_bar();
   void connect_signals();
   void start_loading();
   static void on_first_view_loaded(WebKitWebView* first, WebKitLoadEvent event, gpointer self);
   // The strip's button: back to the window's own site.
   void go_home();
   WebKitWebView* make_popup(const OpenRequest& request);
-  void close_popups();
-  static gboolean on_reap_popups(gpointer self);
 
-  void set_title_bar_colour(std::string_view colour);
-  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_show(GtkWidget*, gpointer self);
   static void on_hide(GtkWidget*, gpointer self);
-  static gboolean on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer self);
-  static gboolean on_zoom_wheel(GtkWidget*, GdkEventScroll* event, gpointer self);
-  // Where the user left it, if that is still on a screen.
-  void restore_position();
-  // One browser step in or out from the page's zoom, reported as zoom_to does.
-  void zoom_step(bool in);
-  // Sets the page's zoom and reports the change.
-  void zoom_to(double level);
-  static void on_page_background(GObject* view, GAsyncResult* result, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
@@ -132,18 +116,17 @@ class DesktopWindow {
   WebKitWebView* view_ = nullptr;   // window_ holds it
   GtkWidget* page_area_ = nullptr;  // window_ holds it: the strip above the view
   GObjectPtr<WebKitUserContentManager> content_;
-  GObjectPtr<GtkCssProvider> title_bar_style_;                     // transparent title bars only
-  GObjectPtr<GCancellable> pending_ = adopt(g_cancellable_new());  // page reads still running
   std::vector<EventHandler> handlers_;
   std::optional<GdkPoint> last_position_;
   std::optional<GdkRectangle> last_size_;
   std::unique_ptr<VisitStrip> visit_strip_;
-  std::vector<std::unique_ptr<PopupWindow>> popups_;  // closed ones until the next reap
-  guint reap_popups_ = 0;
+  WindowPopups popups_;
   std::unique_ptr<PageNavigation> navigation_;
   std::unique_ptr<DragRegion> drag_region_;
   std::unique_ptr<CrashRecovery> crash_recovery_;
   std::unique_ptr<KeyActions> key_actions_;
+  std::unique_ptr<TitleBar> title_bar_;
+  std::unique_ptr<ZoomInput> zoom_input_;
   bool layer_surface_ = false;               // made as the overlay where there is a layer shell
   std::optional<Placement> sent_placement_;  // the EWMH hints last sent
   bool page_requested_ = false;
