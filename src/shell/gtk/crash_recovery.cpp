@@ -73,22 +73,15 @@ void CrashRecovery::terminated(WebKitWebProcessTerminationReason reason) {
 }
 
 void CrashRecovery::reload_after(std::chrono::milliseconds delay) {
-  cancel_reload();
-  reload_ = g_timeout_add(static_cast<guint>(delay.count()), on_reload, this);
+  reload_.after(delay, [this] {
+    // A view whose process ended keeps its address; loading it starts a new process.
+    const std::string uri = page_uri();
+    webkit_web_view_load_uri(view_.get(), uri.c_str());
+  });
 }
 
 void CrashRecovery::cancel_reload() {
-  if (reload_ != 0) g_source_remove(reload_);
-  reload_ = 0;
-}
-
-gboolean CrashRecovery::on_reload(gpointer self) {
-  auto& recovery = *static_cast<CrashRecovery*>(self);
-  recovery.reload_ = 0;
-  // A view whose process ended keeps its address; loading it starts a new process.
-  const std::string uri = recovery.page_uri();
-  webkit_web_view_load_uri(recovery.view_.get(), uri.c_str());
-  return G_SOURCE_REMOVE;
+  reload_.cancel();
 }
 
 void CrashRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,

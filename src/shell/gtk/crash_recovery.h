@@ -10,6 +10,7 @@
 
 #include "shell/gtk/crash_history.h"
 #include "shell/gtk/glib_handles.h"
+#include "shell/gtk/main_loop_call.h"
 #include "shell/window.h"
 
 namespace quillora::shell::gtk {
@@ -28,7 +29,6 @@ class CrashRecovery {
  private:
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                             gpointer self);
-  static gboolean on_reload(gpointer self);
   void terminated(WebKitWebProcessTerminationReason reason);
   void reload_after(std::chrono::milliseconds delay);
   void cancel_reload();
@@ -40,7 +40,7 @@ class CrashRecovery {
   std::string start_uri_;
   std::string program_name_;
   CrashHistory history_;
-  guint reload_ = 0;
+  MainLoopCall reload_;
 };
 
 }  // namespace quillora::shell::gtk

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <functional>
 
+#include "shell/gtk/main_loop_call.h"
+
 namespace quillora::shell::gtk {
 
 // When to give memory back: once every window has been hidden for `delay`, once for each
@@ -18,7 +20,6 @@ namespace quillora::shell::gtk {
 class IdleMemory {
  public:
   IdleMemory(std::chrono::milliseconds delay, std::function<void()> release);
-  ~IdleMemory();
   IdleMemory(const IdleMemory&) = delete;
   IdleMemory& operator=(const IdleMemory&) = delete;
 
@@ -28,11 +29,9 @@ class IdleMemory {
   bool released() const { return released_; }
 
  private:
-  static gboolean on_delay(gpointer self);
-
   std::chrono::milliseconds delay_;
   std::function<void()> release_;
-  guint timer_ = 0;
+  MainLoopCall timer_;
   bool released_ = false;
 };
 

@@ -322,24 +322,20 @@ void PageNavigation::load_changed(WebKitLoadEvent event) {
 void PageNavigation::arm_deadline() {
   disarm_deadline();
   deadline_passed_ = false;
-  deadline_ = g_timeout_add(static_cast<guint>(options_.load_deadline.count()), on_deadline, this);
+  deadline_.after(options_.load_deadline, [this] { deadline_reached(); });
 }
 
 void PageNavigation::disarm_deadline() {
-  if (deadline_ != 0) g_source_remove(deadline_);
-  deadline_ = 0;
+  deadline_.cancel();
 }
 
-gboolean PageNavigation::on_deadline(gpointer self) {
-  auto& navigation = *static_cast<PageNavigation*>(self);
-  navigation.deadline_ = 0;
-  const char* uri = webkit_web_view_get_uri(navigation.view_.get());
+void PageNavigation::deadline_reached() {
+  const char* uri = webkit_web_view_get_uri(view_.get());
   const auto target = parsed(uri);
-  if (navigation.provisional_ && target && navigation.is_home(*target)) {
-    navigation.deadline_passed_ = true;
-    webkit_web_view_stop_loading(navigation.view_.get());
+  if (provisional_ && target && is_home(*target)) {
+    deadline_passed_ = true;
+    webkit_web_view_stop_loading(view_.get());
   }
-  return G_SOURCE_REMOVE;
 }
 
 gboolean PageNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -25,6 +25,7 @@
 #include "shell/gtk/drop_guard.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/link_clicks.h"
+#include "shell/gtk/main_loop_call.h"
 #include "shell/gtk/recent_by_address.h"
 #include "shell/gtk/reconnect.h"
 #include "shell/window.h"
@@ -115,7 +116,7 @@ class PageNavigation {
                                      GTlsCertificateFlags, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_uri_changed(GObject*, GParamSpec*, gpointer self);
-  static gboolean on_deadline(gpointer self);
+  void deadline_reached();
 
   GObjectPtr<WebKitWebView> view_;
   PageNavigationOptions options_;
@@ -128,7 +129,7 @@ class PageNavigation {
   NavigationVerdict where_ = NavigationVerdict::home;
   bool provisional_ = false;         // a main-frame load has started and not committed
   bool showing_error_page_ = false;  // the next commit is the unreachable page
-  guint deadline_ = 0;
+  MainLoopCall deadline_;
   bool deadline_passed_ = false;
 };
 

@@ -48,24 +48,16 @@ void Reconnect::schedule() {
   // A hidden window waits: it tries again when it is shown.
   if (!gtk_widget_get_visible(window_.get())) return;
   const auto delay = retry_delay(first_delay_, attempt_++);
-  timer_ = g_timeout_add(static_cast<guint>(delay.count()), on_timer, this);
+  timer_.after(delay, [this] { retry_now(); });
 }
 
 void Reconnect::cancel_timer() {
-  if (timer_ != 0) g_source_remove(timer_);
-  timer_ = 0;
+  timer_.cancel();
 }
 
 void Reconnect::retry_now() {
   cancel_timer();
   retry_();
-}
-
-gboolean Reconnect::on_timer(gpointer self) {
-  auto& reconnect = *static_cast<Reconnect*>(self);
-  reconnect.timer_ = 0;
-  reconnect.retry_now();
-  return G_SOURCE_REMOVE;
 }
 
 void Reconnect::on_network_changed(GNetworkMonitor*, gboolean available, gpointer self) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "shell/gtk/glib_handles.h"
+#include "shell/gtk/main_loop_call.h"
 
 namespace quillora::shell::gtk {
 
@@ -40,7 +41,6 @@ class Reconnect {
   void schedule();
   void cancel_timer();
   void retry_now();
-  static gboolean on_timer(gpointer self);
   static void on_network_changed(GNetworkMonitor*, gboolean available, gpointer self);
   static void on_visibility(GObject*, GParamSpec*, gpointer self);
 
@@ -48,7 +48,7 @@ class Reconnect {
   GObjectPtr<GNetworkMonitor> monitor_;
   std::chrono::milliseconds first_delay_;
   std::function<void()> retry_;
-  guint timer_ = 0;
+  MainLoopCall timer_;
   unsigned attempt_ = 0;
   bool waiting_ = false;
   bool network_available_ = true;

@@ -10,8 +10,7 @@ WindowPopups::~WindowPopups() {
 }
 
 void WindowPopups::clear() {
-  if (reap_ != 0) g_source_remove(reap_);
-  reap_ = 0;
+  reap_.cancel();
   popups_.clear();
 }
 
@@ -20,7 +19,8 @@ WebKitWebView* WindowPopups::open(WebKitWebView* opener, const OpenRequest& requ
   const auto open = std::ranges::count_if(popups_, [](const auto& p) { return p->open(); });
   if (static_cast<std::size_t>(open) >= most_open) return nullptr;
   services.closed = [this] {
-    if (reap_ == 0) reap_ = g_idle_add(on_reap, this);
+    if (!reap_.pending())
+      reap_.when_free([this] { std::erase_if(popups_, [](const auto& p) { return !p->open(); }); });
   };
   popups_.push_back(std::make_unique<PopupWindow>(opener, request, std::move(services)));
   return popups_.back()->view();
@@ -29,13 +29,6 @@ WebKitWebView* WindowPopups::open(WebKitWebView* opener, const OpenRequest& requ
 void WindowPopups::close_all() {
   for (const auto& popup : popups_)
     popup->close();
-}
-
-gboolean WindowPopups::on_reap(gpointer self) {
-  auto& popups = *static_cast<WindowPopups*>(self);
-  popups.reap_ = 0;
-  std::erase_if(popups.popups_, [](const auto& popup) { return !popup->open(); });
-  return G_SOURCE_REMOVE;
 }
 
 }  // namespace quillora::shell::gtk

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/gtk/main_loop_call.h"
 #include "shell/gtk/popup_window.h"
 
 namespace quillora::shell::gtk {
@@ -31,10 +32,8 @@ class WindowPopups {
   void clear();
 
  private:
-  static gboolean on_reap(gpointer self);
-
   std::vector<std::unique_ptr<PopupWindow>> popups_;  // closed ones until the next reap
-  guint reap_ = 0;
+  MainLoopCall reap_;
 };
 
 }  // namespace quillora::shell::gtk

@@ -105,7 +105,7 @@ DbusMenu::DbusMenu(std::string object_path, ActivateHandler on_activate)
 
 DbusMenu::~DbusMenu() {
   detach_items();
-  if (delivery_source_ != 0) g_source_remove(delivery_source_);
+  delivery_.cancel();
 }
 
 int DbusMenu::numeric_id(const std::string& id) {
@@ -190,21 +190,16 @@ void DbusMenu::on_item_activated(DbusmenuMenuitem* item, guint timestamp, gpoint
   menu->pending_activations_.emplace_back(entry->second.id, timestamp);
   // The handler usually replaces this very menu; doing that from inside the item's own
   // signal emission would free the item under dbusmenu's feet, so deliver from idle.
-  if (menu->delivery_source_ == 0) {
-    menu->delivery_source_ =
-        g_idle_add_full(G_PRIORITY_DEFAULT, deliver_activations, menu, nullptr);
-  }
+  if (!menu->delivery_.pending())
+    menu->delivery_.when_free([menu] { menu->deliver_activations(); }, G_PRIORITY_DEFAULT);
 }
 
-gboolean DbusMenu::deliver_activations(gpointer self) {
-  auto* menu = static_cast<DbusMenu*>(self);
-  menu->delivery_source_ = 0;
+void DbusMenu::deliver_activations() {
   // Local copies: the handler may end the tray item, and this menu with it.
-  const ActivateHandler on_activate = menu->on_activate_;
-  const auto activations = std::exchange(menu->pending_activations_, {});
+  const ActivateHandler on_activate = on_activate_;
+  const auto activations = std::exchange(pending_activations_, {});
   for (const auto& [id, time] : activations)
     on_activate(id, time);
-  return G_SOURCE_REMOVE;
 }
 
 }  // namespace quillora::shell::gtk

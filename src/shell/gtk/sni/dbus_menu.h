@@ -14,6 +14,7 @@
 #include <libdbusmenu-glib/server.h>
 
 #include "base/error.h"
+#include "shell/gtk/main_loop_call.h"
 #include "shell/gtk/sni/gio_handles.h"
 #include "shell/tray.h"
 
@@ -51,7 +52,7 @@ class DbusMenu {
   void detach_items();
   void remove_items_not_in(const std::vector<int>& ids);
   static void on_item_activated(DbusmenuMenuitem* item, guint timestamp, gpointer self);
-  static gboolean deliver_activations(gpointer self);
+  void deliver_activations();
 
   std::string object_path_;
   ActivateHandler on_activate_;
@@ -65,7 +66,7 @@ class DbusMenu {
   int next_numeric_id_ = 1;
   std::map<int, Entry> entries_;  // the shown menu, by dbusmenu id
   std::vector<std::pair<std::string, std::uint32_t>> pending_activations_;  // id, time
-  guint delivery_source_ = 0;
+  MainLoopCall delivery_;
 };
 
 }  // namespace quillora::shell::gtk

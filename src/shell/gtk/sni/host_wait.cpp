@@ -43,19 +43,12 @@ void HostWait::apply(HostAction action) {
 
 void HostWait::start_timer() {
   stop_timer();
-  timer_ = g_timeout_add(grace_ms_, on_grace_over, this);
+  timer_.after(std::chrono::milliseconds(grace_ms_),
+               [this] { apply(step(presence_, HostEvent::grace_over)); });
 }
 
 void HostWait::stop_timer() {
-  if (timer_ != 0) g_source_remove(timer_);
-  timer_ = 0;
-}
-
-gboolean HostWait::on_grace_over(gpointer self) {
-  auto* wait = static_cast<HostWait*>(self);
-  wait->timer_ = 0;
-  wait->apply(step(wait->presence_, HostEvent::grace_over));
-  return G_SOURCE_REMOVE;
+  timer_.cancel();
 }
 
 }  // namespace quillora::shell::gtk

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 
+#include "shell/gtk/main_loop_call.h"
 #include "shell/gtk/sni/host_presence.h"
 
 namespace quillora::shell::gtk {
@@ -26,12 +27,11 @@ class HostWait {
   void apply(HostAction action);
   void start_timer();
   void stop_timer();
-  static gboolean on_grace_over(gpointer self);
 
   guint grace_ms_;
   std::function<void()> on_unseen_;
   HostPresence presence_;
-  guint timer_ = 0;
+  MainLoopCall timer_;
 };
 
 }  // namespace quillora::shell::gtk

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "shell/gtk/main_loop_call.h"
 #include "shell/gtk/sni/dbus_menu.h"
 #include "shell/gtk/sni/gio_handles.h"
 #include "shell/gtk/sni/icon_pixmaps.h"
@@ -80,12 +81,12 @@ struct StatusNotifierItem::State {
   std::unique_ptr<WatcherRegistration> registration;
   std::function<void(bool host_seen)> on_host_report;  // until the item registers
   GObjectPtr<GCancellable> menu_check = GObjectPtr<GCancellable>(g_cancellable_new());
-  guint menu_retry = 0;
+  MainLoopCall menu_retry;
   int menu_checks = 0;
 
   ~State() {
     g_cancellable_cancel(menu_check.get());
-    if (menu_retry != 0) g_source_remove(menu_retry);
+    menu_retry.cancel();
     registration.reset();
     if (owns_name) release_name(connection.get(), bus_name);
     if (object_id != 0) g_dbus_connection_unregister_object(connection.get(), object_id);
@@ -142,7 +143,8 @@ struct StatusNotifierItem::State {
     if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // gone
     auto& state = *static_cast<State*>(self);
     if (reply == nullptr && state.menu_checks < most_menu_checks) {
-      state.menu_retry = g_timeout_add(menu_check_interval_ms, retry_menu_check, self);
+      state.menu_retry.after(std::chrono::milliseconds(menu_check_interval_ms),
+                             [&state] { state.register_once_the_menu_answers(); });
       return;
     }
     state.registration = std::make_unique<WatcherRegistration>(
@@ -160,13 +162,6 @@ struct StatusNotifierItem::State {
     if (*drawn == pixmaps) return {};
     pixmaps = std::move(*drawn);
     return emit("NewIcon", nullptr);
-  }
-
-  static gboolean retry_menu_check(gpointer self) {
-    auto& state = *static_cast<State*>(self);
-    state.menu_retry = 0;
-    state.register_once_the_menu_answers();
-    return G_SOURCE_REMOVE;
   }
 
   Status emit(const char* signal, GVariant* parameters) const {
