@@ -2,6 +2,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "shell/gtk/key_modifiers.h"
+
 namespace quillora::shell::gtk {
 namespace {
 
@@ -128,7 +130,7 @@ void FindBar::on_changed(GtkEditable*, gpointer self) {
 
 gboolean FindBar::on_entry_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto& bar = *static_cast<FindBar*>(self);
-  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const auto modifiers = held_modifiers(event->state);
   switch (event->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:

@@ -2,13 +2,10 @@
 
 #include <utility>
 
+#include "shell/gtk/key_modifiers.h"
+
 namespace quillora::shell::gtk {
 namespace {
-
-// The modifiers a key's meaning depends on (not Caps Lock or Num Lock).
-GdkModifierType counted_modifiers(const GdkEventKey* event) {
-  return GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
-}
 
 bool has_action(WebKitContextMenuItem* item, WebKitContextMenuAction action) {
   return webkit_context_menu_item_get_stock_action(item) == action;
@@ -89,7 +86,7 @@ bool KeyActions::act(BrowserKey key) {
 
 gboolean KeyActions::on_window_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto& actions = *static_cast<KeyActions*>(self);
-  const auto state = counted_modifiers(event);
+  const auto state = held_modifiers(event->state);
   const BrowserKey key = browser_key(event->keyval, state);
   if (!taken_before_page(key)) return FALSE;
   if (key == BrowserKey::quit) return actions.services_.menu_key(event->keyval, state);
@@ -98,7 +95,7 @@ gboolean KeyActions::on_window_key(GtkWidget*, GdkEventKey* event, gpointer self
 
 gboolean KeyActions::on_page_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto& actions = *static_cast<KeyActions*>(self);
-  const auto state = counted_modifiers(event);
+  const auto state = held_modifiers(event->state);
   if (actions.services_.menu_key(event->keyval, state)) return TRUE;
   return actions.act(browser_key(event->keyval, state));
 }

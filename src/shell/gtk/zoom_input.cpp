@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shell/gtk/glib_handles.h"
+#include "shell/gtk/key_modifiers.h"
 #include "shell/gtk/zoom_steps.h"
 
 namespace quillora::shell::gtk {
@@ -20,7 +21,7 @@ ZoomInput::~ZoomInput() {
 }
 
 gboolean ZoomInput::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
-  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const auto modifiers = held_modifiers(event->state);
   if (modifiers != GDK_CONTROL_MASK && modifiers != (GDK_CONTROL_MASK | GDK_SHIFT_MASK))
     return FALSE;
   auto& zoom = *static_cast<ZoomInput*>(self);
@@ -45,7 +46,7 @@ gboolean ZoomInput::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
 }
 
 gboolean ZoomInput::on_wheel(GtkWidget*, GdkEventScroll* event, gpointer self) {
-  if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
+  if (held_modifiers(event->state) != GDK_CONTROL_MASK) return FALSE;
   auto& zoom = *static_cast<ZoomInput*>(self);
   if (event->direction == GDK_SCROLL_UP ||
       (event->direction == GDK_SCROLL_SMOOTH && event->delta_y < 0)) {
