@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/glib_handles.h"
+
 namespace {
+
+using quillora::shell::gtk::describe;
+using quillora::shell::gtk::GErrorPtr;
+using quillora::shell::gtk::GObjectPtr;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "decode_png: %s\n", message.c_str());
@@ -22,13 +28,11 @@ int main(int argc, char** argv) {
   const int want_width = std::atoi(argv[3]);
   const int want_height = std::atoi(argv[4]);
 
-  GError* error = nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(argv[1], &error);
-  if (pixbuf == nullptr) {
-    std::string message = error != nullptr ? error->message : "unknown error";
-    g_clear_error(&error);
-    return fail(std::string(argv[1]) + ": " + message);
-  }
+  GError* raw_error = nullptr;
+  const GObjectPtr<GdkPixbuf> owned(gdk_pixbuf_new_from_file(argv[1], &raw_error));
+  const GErrorPtr error(raw_error);
+  if (owned == nullptr) return fail(std::string(argv[1]) + ": " + describe(error.get()));
+  GdkPixbuf* pixbuf = owned.get();
   const int width = gdk_pixbuf_get_width(pixbuf);
   const int height = gdk_pixbuf_get_height(pixbuf);
   const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
@@ -37,7 +41,6 @@ int main(int argc, char** argv) {
   const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
   if (width != want_width || height != want_height || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
       (channels != 3 && channels != 4)) {
-    g_object_unref(pixbuf);
     return fail(std::string(argv[1]) + ": expected an 8-bit " + argv[3] + "x" + argv[4] + " image");
   }
 
@@ -51,7 +54,6 @@ int main(int argc, char** argv) {
       rgba.insert(rgba.end(), {pixel[0], pixel[1], pixel[2], alpha ? pixel[3] : guchar{255}});
     }
   }
-  g_object_unref(pixbuf);
 
   std::FILE* out = std::fopen(argv[2], "wb");
   if (out == nullptr) return fail(std::string("cannot write ") + argv[2]);

@@ -5,8 +5,9 @@
 #include <wayland-client.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string_view>
+
+#include "shell/gtk/glib_handles.h"
 
 // Xlib defines a Status macro; it comes last.
 #include <gdk/gdkwayland.h>
@@ -14,13 +15,6 @@
 
 namespace quillora::shell::gtk {
 namespace {
-
-struct DisplayDisconnect {
-  void operator()(wl_display* display) const { wl_display_disconnect(display); }
-};
-struct RegistryDestroy {
-  void operator()(wl_registry* registry) const { wl_registry_destroy(registry); }
-};
 
 constexpr std::string_view layer_shell_interface = "zwlr_layer_shell_v1";
 
@@ -43,10 +37,9 @@ bool wayland_display_named() {
 
 bool wayland_offers_layer_shell() {
   if (!wayland_display_named()) return false;
-  const std::unique_ptr<wl_display, DisplayDisconnect> display(wl_display_connect(nullptr));
+  const GPtr<wl_display, wl_display_disconnect> display(wl_display_connect(nullptr));
   if (!display) return false;
-  const std::unique_ptr<wl_registry, RegistryDestroy> registry(
-      wl_display_get_registry(display.get()));
+  const GPtr<wl_registry, wl_registry_destroy> registry(wl_display_get_registry(display.get()));
   bool found = false;
   wl_registry_add_listener(registry.get(), &registry_listener, &found);
   if (wl_display_roundtrip(display.get()) < 0) return false;

@@ -22,10 +22,9 @@ std::string app_action(const char* name) {
 
 void add_action(GApplication* application, const char* name,
                 void (*handler)(GSimpleAction*, GVariant*, gpointer), gpointer self) {
-  GSimpleAction* action = g_simple_action_new(name, G_VARIANT_TYPE_UINT64);
-  connect_signal(action, "activate", handler, self);
-  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
-  g_object_unref(action);
+  const auto action = adopt(g_simple_action_new(name, G_VARIANT_TYPE_UINT64));
+  connect_signal(action.get(), "activate", handler, self);
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action.get()));
 }
 
 }  // namespace

@@ -80,9 +80,8 @@ Downloads::Downloads(GApplication* application, std::string icon_name, std::stri
       user_umask_(user_umask),
       refusals_reported_(std::move(program_name)) {
   // The signal is known once the view class is: before the first view, here.
-  const gpointer view_class = g_type_class_ref(WEBKIT_TYPE_WEB_VIEW);
+  const GTypeClassPtr view_class(static_cast<GTypeClass*>(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW)));
   policy_signal_ = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
-  g_type_class_unref(view_class);
   policy_hook_ = g_signal_add_emission_hook(policy_signal_, 0, watch_policy, nullptr, nullptr);
 }
 

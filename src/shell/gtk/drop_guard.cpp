@@ -55,10 +55,9 @@ bool DropGuard::blocks(const url::Url& target) {
 void DropGuard::on_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint,
                         guint, gpointer self) {
   std::vector<std::string> uris;
-  if (gchar** list = gtk_selection_data_get_uris(data); list != nullptr) {
-    for (gchar** uri = list; *uri != nullptr; ++uri)
+  if (const GStrvPtr list(gtk_selection_data_get_uris(data)); list != nullptr) {
+    for (gchar** uri = list.get(); *uri != nullptr; ++uri)
       uris.emplace_back(*uri);
-    g_strfreev(list);
   }
   GCharPtr text(reinterpret_cast<gchar*>(gtk_selection_data_get_text(data)));
   auto& guard = *static_cast<DropGuard*>(self);

@@ -1,7 +1,10 @@
-// Owning handles for GLib objects and allocations, so backend code never pairs
-// a reference by hand.
+// Owning handles for GLib, GIO and GTK values (and the few other C values the backend
+// keeps), so code never pairs a reference by hand. One style for all of them: a handle
+// names the function that lets go of its value. System headers only, so a build tool can
+// use it as well as the backend.
 #pragma once
 
+#include <gio/gio.h>
 #include <glib-object.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -12,11 +15,25 @@
 
 namespace quillora::shell::gtk {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
+// Owns one reference or allocation of a T, let go of with `unref`.
+template <class T, auto unref>
+struct Unref {
+  void operator()(T* value) const { unref(value); }
 };
+template <class T, auto unref>
+using GPtr = std::unique_ptr<T, Unref<T, unref>>;
+
 template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using GObjectPtr = GPtr<T, g_object_unref>;
+using GBytesPtr = GPtr<GBytes, g_bytes_unref>;
+using GSourcePtr = GPtr<GSource, g_source_unref>;
+using GCharPtr = GPtr<gchar, g_free>;
+using GStrvPtr = GPtr<gchar*, g_strfreev>;
+using GErrorPtr = GPtr<GError, g_error_free>;
+using GTypeClassPtr = GPtr<GTypeClass, g_type_class_unref>;
+// Holds a variant whose floating reference has been sunk.
+using GVariantPtr = GPtr<GVariant, g_variant_unref>;
+using GDBusNodeInfoPtr = GPtr<GDBusNodeInfo, g_dbus_node_info_unref>;
 
 // Takes over a reference the caller already owns (a *_new() result).
 template <class T>
@@ -29,26 +46,18 @@ GObjectPtr<T> retain(T* object) {
   return GObjectPtr<T>(static_cast<T*>(g_object_ref(object)));
 }
 
-// Owns one reference of a GLib type that has an unref function of its own.
-template <class T, auto unref>
-struct Unref {
-  void operator()(T* value) const { unref(value); }
-};
-template <class T, auto unref>
-using GPtr = std::unique_ptr<T, Unref<T, unref>>;
-using GBytesPtr = GPtr<GBytes, g_bytes_unref>;
-using GSourcePtr = GPtr<GSource, g_source_unref>;
+inline GVariantPtr take_variant(GVariant* variant) {
+  return GVariantPtr(g_variant_ref_sink(variant));
+}
 
-// Owns a toplevel widget taken with g_object_ref_sink: destroys it (GTK keeps toplevels
-// alive until then), then drops the reference.
-struct ToplevelDestroy {
-  void operator()(gpointer widget) const {
-    gtk_widget_destroy(static_cast<GtkWidget*>(widget));
-    g_object_unref(widget);
-  }
-};
+// A toplevel widget taken with g_object_ref_sink is destroyed (GTK keeps toplevels alive
+// until then) before the reference is dropped.
+inline void destroy_toplevel(gpointer widget) {
+  gtk_widget_destroy(static_cast<GtkWidget*>(widget));
+  g_object_unref(widget);
+}
 template <class T>
-using ToplevelPtr = std::unique_ptr<T, ToplevelDestroy>;
+using ToplevelPtr = GPtr<T, destroy_toplevel>;
 
 // Connects a plain function (no captures, no member function) to a signal: the compiler
 // checks what G_CALLBACK would otherwise cast blindly.
@@ -57,16 +66,6 @@ requires std::is_function_v<Function> gulong connect_signal(gpointer instance, c
                                                             Function* handler, gpointer data) {
   return g_signal_connect(instance, signal, G_CALLBACK(handler), data);
 }
-
-struct GFreeDeleter {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
-
-struct GErrorDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 
 // The one place a GError becomes text.
 inline std::string describe(const GError* error) {

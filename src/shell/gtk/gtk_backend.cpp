@@ -609,10 +609,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   // desktop) can activate it in the first over D-Bus.
   void add_launcher_actions() {
     for (const std::string& id : config_.launcher_actions) {
-      GSimpleAction* action = g_simple_action_new(id.c_str(), nullptr);
-      connect_signal(action, "activate", on_launcher_action, this);
-      g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(action));
-      g_object_unref(action);
+      const auto action = adopt(g_simple_action_new(id.c_str(), nullptr));
+      connect_signal(action.get(), "activate", on_launcher_action, this);
+      g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(action.get()));
     }
   }
 

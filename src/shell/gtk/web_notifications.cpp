@@ -54,10 +54,9 @@ WebNotifications::WebNotifications(GApplication* application, std::string icon_n
       present_(std::move(present)),
       limit_reported_(std::move(program_name)) {
   // The desktop reports a click by activating this action, with WebKit's id.
-  GSimpleAction* action = g_simple_action_new(clicked_action, G_VARIANT_TYPE_UINT64);
-  connect_signal(action, "activate", on_clicked, this);
-  g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(action));
-  g_object_unref(action);
+  const auto action = adopt(g_simple_action_new(clicked_action, G_VARIANT_TYPE_UINT64));
+  connect_signal(action.get(), "activate", on_clicked, this);
+  g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(action.get()));
 }
 
 WebNotifications::~WebNotifications() {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string_view>
 
+#include "shell/gtk/glib_handles.h"
 #include "shell/gtk/main_loop_call.h"
 #include "shell/gtk/sni/dbus_menu.h"
-#include "shell/gtk/sni/gio_handles.h"
 #include "shell/gtk/sni/icon_pixmaps.h"
 #include "shell/gtk/sni/item_interface.h"
 #include "shell/gtk/sni/watcher_registration.h"
@@ -137,9 +137,9 @@ struct StatusNotifierItem::State {
 
   static void on_menu_checked(GObject* source, GAsyncResult* result, gpointer self) {
     GError* raw_error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error);
+    const GVariantPtr reply(
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
     const GErrorPtr error(raw_error);
-    if (reply != nullptr) g_variant_unref(reply);
     if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // gone
     auto& state = *static_cast<State*>(self);
     if (reply == nullptr && state.menu_checks < most_menu_checks) {
