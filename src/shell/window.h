@@ -180,9 +180,7 @@ enum class WindowEventKind {
   resized,
   keyboard_focus_changed,
   scale_factor_changed,
-  theme_changed,
   destroyed,
-  file_drop,
 };
 
 struct WindowEvent {

@@ -143,8 +143,7 @@ TEST_F(Windows, MovingFocusingOrRescalingOnlyReappliesTheOverlay) {
       EXPECT_EQ(shell().log(), expected) << label << " " << static_cast<int>(kind);
     }
   }
-  for (const auto kind : {WindowEventKind::resized, WindowEventKind::theme_changed,
-                          WindowEventKind::file_drop, WindowEventKind::destroyed}) {
+  for (const auto kind : {WindowEventKind::resized, WindowEventKind::destroyed}) {
     shell().clear_log();
     shell().fire_window_event("focus", WindowEvent{kind});
     EXPECT_EQ(shell().log(), std::vector<std::string>{});
