@@ -16,13 +16,8 @@ shell::Identity app_identity() {
       .version = std::to_string(QUILLORA_VERSION_MAJOR) + "." +
                  std::to_string(QUILLORA_VERSION_MINOR) + "." +
                  std::to_string(QUILLORA_VERSION_PATCH),
-      .semantic_version = {.major = QUILLORA_VERSION_MAJOR,
-                           .minor = QUILLORA_VERSION_MINOR,
-                           .patch = QUILLORA_VERSION_PATCH},
       .identifier = "app.quillora.desktop",
       .package_name = "quillora-desktop",
-      .description = "Quillora Desktop \u2014 the workspace, plus your focus areas in the menu bar",
-      .authors = "",
   };
 }
 

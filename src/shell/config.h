@@ -13,21 +13,11 @@
 
 namespace quillora::shell {
 
-struct SemanticVersion {
-  int major = 0;
-  int minor = 0;
-  int patch = 0;
-  friend bool operator==(const SemanticVersion&, const SemanticVersion&) = default;
-};
-
 struct Identity {
   std::string product_name;
   std::string version;
-  SemanticVersion semantic_version;
   std::string identifier;
   std::string package_name;
-  std::string description;
-  std::string authors;
 };
 
 struct DeclaredWindow {

@@ -16,13 +16,8 @@ TEST(PackagedConfig, CarriesTheApplicationsIdentity) {
   const auto& identity = config->identity;
   EXPECT_EQ(identity.product_name, "Quillora");
   EXPECT_EQ(identity.version, "0.4.0");
-  EXPECT_EQ(identity.semantic_version, (shell::SemanticVersion{0, 4, 0}));
   EXPECT_EQ(identity.identifier, "app.quillora.desktop");
   EXPECT_EQ(identity.package_name, "quillora-desktop");
-  EXPECT_EQ(identity.description,
-            "Quillora Desktop \u2014 the workspace, plus your focus areas in the menu bar");
-  EXPECT_EQ(identity.description.size(), 73u);
-  EXPECT_EQ(identity.authors, "");
   EXPECT_TRUE(config->global_script_interface);
 }
 
