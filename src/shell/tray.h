@@ -49,7 +49,6 @@ struct TrayOptions {
   Menu menu;
   bool menu_on_left_click = false;
   std::optional<Image> icon;
-  bool icon_is_template = false;
 };
 
 // What a tray item shows, all from one moment.

@@ -22,10 +22,7 @@ Result<shell::Tray> build(const shell::App& app, const focus::Focus& focus) {
   if (!menu) return std::unexpected(menu.error());
   options.menu = *std::move(menu);
   options.menu_on_left_click = true;
-  if (auto icon = app.default_window_icon()) {
-    options.icon = *std::move(icon);
-    options.icon_is_template = true;
-  }
+  if (auto icon = app.default_window_icon()) options.icon = *std::move(icon);
   return app.create_tray(std::move(options));
 }
 

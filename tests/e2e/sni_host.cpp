@@ -54,7 +54,6 @@ TrayOptions options_from(const json& given) {
   options.badge = given.value("badge", "");
   options.menu = menu_from(given.value("menu", json::array()));
   options.menu_on_left_click = given.value("menu_on_left_click", true);
-  options.icon_is_template = given.value("icon_is_template", false);
   if (given.contains("icon")) {
     const json& icon = given["icon"];
     options.icon = Image{icon["width"].get<std::uint32_t>(), icon["height"].get<std::uint32_t>(),
@@ -122,9 +121,7 @@ int main(int argc, char** argv) {
   }
   host.item = std::move(*item);
   host.loop = g_main_loop_new(nullptr, FALSE);
-  say({{"event", "ready"},
-       {"bus_name", host.item->bus_name()},
-       {"icon_is_template", host.item->icon_is_template()}});
+  say({{"event", "ready"}, {"bus_name", host.item->bus_name()}});
 
   GIOChannel* input = g_io_channel_unix_new(0);
   g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_stdin, &host);

@@ -44,7 +44,6 @@ OPTIONS = {
     "menu": MENU,
     "menu_on_left_click": True,
     "icon": {"width": ICON_SIDE, "height": ICON_SIDE, "rgba": ICON_RGBA},
-    "icon_is_template": True,
 }
 
 
@@ -250,8 +249,6 @@ class TrayItemTest(unittest.TestCase):
         self.assertEqual(title, "My focus right now")
         self.assertEqual(description, "   Deep work\n▸ snake_case review")
         self.assertEqual(tooltip_pixmaps, props["IconPixmap"])
-        # Linux hosts know no template images; the flag is only kept and reported.
-        self.assertIs(ready["icon_is_template"], True)
 
     def test_icon_pixmaps_are_argb_in_network_order_in_three_sizes(self):
         host, client, ready = self.start_item()

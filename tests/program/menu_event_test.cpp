@@ -169,7 +169,6 @@ TEST(TrayItem, PresentingBeforeBuildDoesNothingAndBuildWithoutAnIconSetsNone) {
   ASSERT_TRUE(built);
   const auto item = backend->tray("quillora-focus");
   EXPECT_FALSE(item->icon);
-  EXPECT_FALSE(item->icon_is_template);
   EXPECT_EQ(item->title, "Deep work");
   EXPECT_TRUE(item->menu_on_left_click);
 }

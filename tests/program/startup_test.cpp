@@ -57,7 +57,6 @@ TEST(Startup, FirstStartShowsMainAndSetupWithTheFallbackTitle) {
   EXPECT_TRUE(tray->menu_on_left_click);
   ASSERT_TRUE(tray->icon);
   EXPECT_EQ(tray->icon, shell.config()->default_window_icon);
-  EXPECT_TRUE(tray->icon_is_template);
   // Nothing is written until the first change.
   EXPECT_FALSE(program.read_focus_file());
 }

@@ -70,7 +70,6 @@ struct StatusNotifierItem::State {
   std::string badge;
   bool label_drawn = false;  // by the host: then the badge would only repeat it
   std::vector<IconPixmap> pixmaps;
-  bool icon_is_template = false;
   bool item_is_menu = false;
 
   GObjectPtr<GDBusConnection> connection;
@@ -213,7 +212,6 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
   state->icon = options.icon;
   state->badge = options.badge;
   state->pixmaps = std::move(*pixmaps);
-  state->icon_is_template = options.icon_is_template;
   state->item_is_menu = options.menu_on_left_click;
   state->connection = std::move(*connection);
   state->interface_info = item_interface_info();
@@ -249,10 +247,6 @@ const std::string& StatusNotifierItem::id() const {
 
 const std::string& StatusNotifierItem::bus_name() const {
   return state_->bus_name;
-}
-
-bool StatusNotifierItem::icon_is_template() const {
-  return state_->icon_is_template;
 }
 
 Status StatusNotifierItem::set_title(const std::string& title) {

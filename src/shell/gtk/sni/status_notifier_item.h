@@ -43,9 +43,6 @@ class StatusNotifierItem {
   Status set_badge(const std::string& badge);
   Status set_menu(const Menu& menu);  // updates the exported menu in place
 
-  // Kept and reported as given: Linux tray hosts have no template images.
-  bool icon_is_template() const;
-
  private:
   struct State;
   explicit StatusNotifierItem(std::unique_ptr<State> state);
