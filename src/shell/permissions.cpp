@@ -33,8 +33,8 @@ Decision decide(const PermissionPolicy& policy, const Caller& caller, std::strin
       if (set.operations.contains(name.substr(builtin_prefix.size()))) return Decision::allow;
       continue;
     }
-    // Local pages may call every program command unless a grant restricts them by name;
-    // remote pages need a grant that names the command.
+    // Local pages of a covered window may call every program command (a grant's command
+    // names do not narrow them); remote pages need a grant that names the command.
     if (caller.local_page || set.commands.contains(name)) return Decision::allow;
   }
   return Decision::refuse;
