@@ -31,6 +31,7 @@
 #include "shell/gtk/sandbox.h"
 #include "shell/gtk/sni/host_wait.h"
 #include "shell/gtk/sni/status_notifier_item.h"
+#include "shell/gtk/sni/tray_format.h"
 #include "shell/gtk/software_rendering.h"
 #include "shell/gtk/spelling.h"
 #include "shell/gtk/system_opener.h"
@@ -38,7 +39,6 @@
 #include "shell/gtk/web_notifications.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
-#include "shell/tray_format.h"
 
 namespace quillora::shell::gtk {
 namespace {

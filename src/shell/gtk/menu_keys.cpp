@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "shell/gtk/browser_keys.h"
-#include "shell/tray_format.h"
+#include "shell/gtk/sni/tray_format.h"
 
 namespace quillora::shell::gtk {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/tray_format.h"
+#include "shell/gtk/sni/tray_format.h"
 
 namespace quillora::shell::gtk {
 namespace {

@@ -7,7 +7,7 @@
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/sni/icon_badge.h"
 #include "shell/gtk/sni/pixbuf_image.h"
-#include "shell/tray_format.h"
+#include "shell/gtk/sni/tray_format.h"
 
 namespace quillora::shell::gtk {
 namespace {

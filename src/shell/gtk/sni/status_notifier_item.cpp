@@ -10,8 +10,8 @@
 #include "shell/gtk/sni/dbus_menu.h"
 #include "shell/gtk/sni/icon_pixmaps.h"
 #include "shell/gtk/sni/item_interface.h"
+#include "shell/gtk/sni/tray_format.h"
 #include "shell/gtk/sni/watcher_registration.h"
-#include "shell/tray_format.h"
 
 namespace quillora::shell::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/tray_format.h"
+#include "shell/gtk/sni/tray_format.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "text/ascii.h"
 
-namespace quillora::shell {
+namespace quillora::shell::gtk {
 
 Result<std::vector<std::uint8_t>> argb32_network_order(const Image& image) {
   const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
@@ -159,4 +159,4 @@ TooltipText split_tooltip(std::string_view text) {
   return {std::string(text.substr(0, line_feed)), std::string(text.substr(line_feed + 1))};
 }
 
-}  // namespace quillora::shell
+}  // namespace quillora::shell::gtk

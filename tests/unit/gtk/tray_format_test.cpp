@@ -1,8 +1,8 @@
-#include "shell/tray_format.h"
+#include "shell/gtk/sni/tray_format.h"
 
 #include <gtest/gtest.h>
 
-namespace quillora::shell {
+namespace quillora::shell::gtk {
 namespace {
 
 TEST(Argb32NetworkOrder, MovesAlphaInFrontOfEachPixel) {
@@ -104,4 +104,4 @@ TEST(SplitTooltip, FirstLineIsTheTitleAndTheRestTheDescription) {
 }
 
 }  // namespace
-}  // namespace quillora::shell
+}  // namespace quillora::shell::gtk

@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "shell/tray.h"
 
-namespace quillora::shell {
+namespace quillora::shell::gtk {
 
 // The pixels as ARGB32 in network byte order (A, R, G, B bytes per pixel), as
 // StatusNotifierItem's IconPixmap wants them. An image whose pixel buffer does not
@@ -38,4 +38,4 @@ struct TooltipText {
 };
 TooltipText split_tooltip(std::string_view text);
 
-}  // namespace quillora::shell
+}  // namespace quillora::shell::gtk
