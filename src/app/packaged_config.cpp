@@ -7,6 +7,7 @@
 #include "app/permissions_policy.h"
 #include "app/window_labels.h"
 #include "assets/assets.h"
+#include "tray/menu_ids.h"
 
 namespace quillora {
 
@@ -62,7 +63,8 @@ Result<shell::Config> packaged_config() {
       .rgba = {rgba.begin(), rgba.end()},
   };
   // Desktops without a tray (stock GNOME) still reach these through the launcher entry.
-  config.launcher_actions = {"open", "edit", "overlay", "quit"};
+  config.launcher_actions = {std::string(tray::menu_id::open), std::string(tray::menu_id::edit),
+                             std::string(tray::menu_id::overlay), std::string(tray::menu_id::quit)};
   config.global_script_interface = true;
   config.permissions = permission_policy();
   return config;

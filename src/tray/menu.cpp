@@ -1,5 +1,6 @@
 #include "tray/menu.h"
 
+#include "tray/menu_ids.h"
 #include "tray/texts.h"
 
 #include <string>
@@ -7,19 +8,19 @@
 namespace quillora::tray {
 namespace {
 
-shell::MenuItem plain(std::string id, std::string text, bool enabled = true,
+shell::MenuItem plain(std::string_view id, std::string text, bool enabled = true,
                       std::optional<std::string> accelerator = std::nullopt) {
   return shell::MenuItem{.kind = shell::MenuItem::Kind::plain,
-                         .id = std::move(id),
+                         .id = std::string(id),
                          .text = std::move(text),
                          .enabled = enabled,
                          .checked = false,
                          .accelerator = std::move(accelerator)};
 }
 
-shell::MenuItem check(std::string id, std::string text, bool enabled, bool checked) {
+shell::MenuItem check(std::string_view id, std::string text, bool enabled, bool checked) {
   return shell::MenuItem{.kind = shell::MenuItem::Kind::check,
-                         .id = std::move(id),
+                         .id = std::string(id),
                          .text = std::move(text),
                          .enabled = enabled,
                          .checked = checked,
@@ -37,24 +38,23 @@ shell::MenuItem separator() {
 std::vector<shell::MenuItem> menu_items(const focus::Focus& focus) {
   std::vector<shell::MenuItem> items;
   if (focus.areas.empty()) {
-    items.push_back(plain("none", "No focus areas yet", false));
+    items.push_back(plain(menu_id::no_areas, "No focus areas yet", false));
   } else {
-    items.push_back(plain("heading", "My focus right now", false));
+    items.push_back(plain(menu_id::heading, "My focus right now", false));
     for (std::size_t index = 0; index < focus.areas.size(); ++index) {
-      // The id carries the index, so two areas of the same name stay apart.
-      items.push_back(check(std::string(area_id_prefix) + std::to_string(index),
-                            shown_name(focus.areas[index].name), true, index == focus.current));
+      items.push_back(
+          check(area_id(index), shown_name(focus.areas[index].name), true, index == focus.current));
     }
   }
   items.push_back(separator());
-  items.push_back(
-      check("rotate", "Move through them automatically", focus.areas.size() >= 2, focus.rotate));
-  items.push_back(plain("edit", "Edit focus areas\u2026", true, "CmdOrCtrl+E"));
+  items.push_back(check(menu_id::rotate, "Move through them automatically", focus.areas.size() >= 2,
+                        focus.rotate));
+  items.push_back(plain(menu_id::edit, "Edit focus areas\u2026", true, "CmdOrCtrl+E"));
   items.push_back(separator());
-  items.push_back(plain("open", "Open Quillora"));
-  items.push_back(plain("overlay", "Focus timer overlay"));
+  items.push_back(plain(menu_id::open, "Open Quillora"));
+  items.push_back(plain(menu_id::overlay, "Focus timer overlay"));
   items.push_back(separator());
-  items.push_back(plain("quit", "Quit Quillora", true, "CmdOrCtrl+Q"));
+  items.push_back(plain(menu_id::quit, "Quit Quillora", true, "CmdOrCtrl+Q"));
   return items;
 }
 

@@ -1,7 +1,6 @@
 // The tray item's menu, built whole from a focus record.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -10,8 +9,6 @@
 #include "shell/tray.h"
 
 namespace quillora::tray {
-
-inline constexpr std::string_view area_id_prefix = "area:";
 
 // The entries from top to bottom: the heading and one check item per area (or the
 // placeholder), then rotation, edit, open, overlay and quit between separators.

@@ -4,6 +4,10 @@
 
 namespace quillora::tray {
 
+std::string area_id(std::size_t index) {
+  return std::string(menu_id::area_prefix) + std::to_string(index);
+}
+
 std::optional<std::uint64_t> parse_area_index(std::string_view rest) {
   if (rest.starts_with('+')) rest.remove_prefix(1);
   if (rest.empty()) return std::nullopt;

@@ -14,11 +14,13 @@
 #include "focus/json.h"
 #include "hostile/mounts.h"
 #include "support/fake/program_harness.h"
+#include "tray/menu_ids.h"
 
 namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
+namespace menu_id = tray::menu_id;
 namespace fs = std::filesystem;
 
 const focus::Focus three_areas{.areas = {{"Deep work"}, {"Email"}, {"Exercise"}}, .current = 0};
@@ -59,8 +61,9 @@ TEST(HostileDisk, AReadOnlyFolderKeepsChangesInMemoryAndWritesThemOnceWritableWi
   auto& shell = program.shell();
 
   testing::internal::CaptureStderr();
-  for (const char* area : {"area:1", "area:2", "rotate"}) {
-    shell.fire_menu_event(area);
+  for (const std::string& entry :
+       {tray::area_id(1), tray::area_id(2), std::string(menu_id::rotate)}) {
+    shell.fire_menu_event(entry);
     program.state().writer->flush();
   }
   EXPECT_TRUE(fake::eventually([&] { return !shell.log({"notify"}).empty(); }))
@@ -91,8 +94,8 @@ TEST(HostileDisk, WhatTheDiskStillRefusesAtQuitIsNamedOnStandardError) {
   const fs::path mount = program.config_dir().parent_path();
   ASSERT_TRUE(start_on_a_read_only_folder(program));
   testing::internal::CaptureStderr();
-  program.shell().fire_menu_event("area:1");
-  program.shell().fire_menu_event("quit");
+  program.shell().fire_menu_event(tray::area_id(1));
+  program.shell().fire_menu_event(menu_id::quit);
   EXPECT_EQ(program.wait_for_exit(), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("quillora-desktop: not saved: the focus areas (focus.json): "),

@@ -9,12 +9,14 @@
 
 #include "shell/app.h"
 #include "support/fake/program_harness.h"
+#include "tray/menu_ids.h"
 #include "tray/tray_item.h"
 
 namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
+namespace menu_id = tray::menu_id;
 
 const focus::Focus three_areas{.areas = {{"Deep work"}, {"Email"}, {"Exercise"}}, .current = 0};
 
@@ -66,8 +68,8 @@ TEST(MenuEvent, AreaIdsSelectByTheIndexAfterThePrefixOrAreIgnored) {
     EXPECT_EQ(shell.log({"present_tray"}).size(), 1u);
     const auto menu = shell.tray("quillora-focus")->menu;
     for (const auto& item : menu.items) {
-      if (item.id.starts_with("area:")) {
-        EXPECT_EQ(item.checked, item.id == "area:" + std::to_string(*c.current)) << item.id;
+      if (item.id.starts_with(menu_id::area_prefix)) {
+        EXPECT_EQ(item.checked, item.id == tray::area_id(*c.current)) << item.id;
       }
     }
   }
@@ -79,13 +81,13 @@ TEST(MenuEvent, RotateInvertsTheStoredFlagEachTime) {
   program.start();
   auto& shell = program.shell();
   for (const bool expected : {false, true, false}) {
-    shell.fire_menu_event("rotate");
+    shell.fire_menu_event(menu_id::rotate);
     focus::Focus record = three_areas;
     record.rotate = expected;
     EXPECT_TRUE(program.saved(record));
     const auto menu = shell.tray("quillora-focus")->menu;
     const auto rotate = std::find_if(menu.items.begin(), menu.items.end(),
-                                     [](const auto& item) { return item.id == "rotate"; });
+                                     [](const auto& item) { return item.id == menu_id::rotate; });
     ASSERT_NE(rotate, menu.items.end());
     EXPECT_EQ(rotate->checked, expected);
   }
@@ -93,13 +95,20 @@ TEST(MenuEvent, RotateInvertsTheStoredFlagEachTime) {
 
 TEST(MenuEvent, WindowEntriesShowTheirWindowsAndOtherIdsDoNothing) {
   struct Case {
-    const char* id;
+    std::string_view id;
     const char* shown;  // null: nothing at all happens
   };
   const Case cases[] = {
-      {"edit", "setup"}, {"open", "main"},   {"overlay", "focus"}, {"heading", nullptr},
-      {"none", nullptr}, {"Quit", nullptr},  {"rotate ", nullptr}, {"", nullptr},
-      {"area", nullptr}, {"openn", nullptr},
+      {menu_id::edit, "setup"},
+      {menu_id::open, "main"},
+      {menu_id::overlay, "focus"},
+      {menu_id::heading, nullptr},
+      {menu_id::no_areas, nullptr},
+      {"Quit", nullptr},
+      {"rotate ", nullptr},
+      {"", nullptr},
+      {"area", nullptr},
+      {"openn", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -135,7 +144,7 @@ TEST(TrayItem, APresentationKeepsTheOldMenuWhenANewOneCannotBeMade) {
   const auto menu_before = shell.tray("quillora-focus")->menu;
 
   shell.inject_failure("create_menu");
-  shell.fire_menu_event("area:2");
+  shell.fire_menu_event(tray::area_id(2));
   const auto tray = shell.tray("quillora-focus");
   EXPECT_EQ(tray->title, "Exercise");
   EXPECT_NE(tray->tooltip.find("\u25B8 Exercise"), std::string::npos);
@@ -151,10 +160,10 @@ TEST(TrayItem, AFailedPresentationIsLeftBehindByTheNextChange) {
   program.start();
   auto& shell = program.shell();
   shell.inject_failure("present_tray");
-  shell.fire_menu_event("area:1");
+  shell.fire_menu_event(tray::area_id(1));
   EXPECT_EQ(shell.tray("quillora-focus")->title, "Deep work");
   shell.clear_failure("present_tray");
-  shell.fire_menu_event("area:2");
+  shell.fire_menu_event(tray::area_id(2));
   EXPECT_EQ(shell.tray("quillora-focus")->title, "Exercise");
 }
 

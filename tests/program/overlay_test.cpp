@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "support/fake/program_harness.h"
+#include "tray/menu_ids.h"
 
 namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
+namespace menu_id = tray::menu_id;
 using shell::Placement;
 
 Placement placement(fake::FakeBackend& shell, std::string_view label) {
@@ -69,8 +71,8 @@ TEST(OverlayTimer, RunsOnlyWhileTheOverlayIsShown) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     shell.clear_log();
-    shell.fire_menu_event("overlay");
-    shell.fire_menu_event("overlay");
+    shell.fire_menu_event(menu_id::overlay);
+    shell.fire_menu_event(menu_id::overlay);
     ASSERT_TRUE(shell.window("focus")->visible);
     EXPECT_EQ(shell.timer_count(), timers_while_hidden + 1);
     shell.advance(std::chrono::seconds(10));
@@ -96,7 +98,7 @@ TEST(OverlayTimer, AShownOverlayFollowsAChangeMadeInAnotherWindowWithinTwoSecond
   ProgramHarness program;
   program.start();
   auto& shell = program.shell();
-  shell.fire_menu_event("overlay");
+  shell.fire_menu_event(menu_id::overlay);
   shell.call("focus", "set_stay_on_top", {{"enabled", false}});
   ASSERT_EQ(placement(shell, "focus"), Placement::ordinary);
 
@@ -128,7 +130,7 @@ TEST(OverlayTimer, AHiddenOverlayGetsTheSettingMadeElsewhereAsItIsShown) {
     shell.call("focus", "set_stay_on_top", {{"enabled", !enabled}});
     shell.call("setup", "set_stay_on_top", {{"enabled", enabled}});
     ASSERT_EQ(placement(shell, "focus"), enabled ? Placement::ordinary : Placement::overlay);
-    shell.fire_menu_event("overlay");
+    shell.fire_menu_event(menu_id::overlay);
     EXPECT_EQ(placement(shell, "focus"), enabled ? Placement::overlay : Placement::ordinary);
   }
 }

@@ -8,11 +8,13 @@
 #include "shell/builtins.h"
 #include "shell/invoke.h"
 #include "support/fake/program_harness.h"
+#include "tray/menu_ids.h"
 
 namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
+namespace menu_id = tray::menu_id;
 using nlohmann::json;
 
 struct Permissions : ::testing::Test {
@@ -32,7 +34,7 @@ TEST_F(Permissions, TheSetupPageMayCallTheProgramsCommands) {
   ASSERT_TRUE(focus) << focus.error().message;
   EXPECT_EQ((*focus)["areas"].size(), 2u);
 
-  shell.fire_menu_event("edit");
+  shell.fire_menu_event(menu_id::edit);
   ASSERT_TRUE(shell.call("setup", "close_setup"));
   EXPECT_FALSE(shell.window("setup")->visible);
 }
@@ -93,7 +95,7 @@ TEST(BuiltinOperations, EveryGrantIsAnOperationOfTheShellAndNoneMovesAWindow) {
 
 TEST_F(Permissions, EveryOperationTheShellCarriesOutRunsOnlyWhereGranted) {
   auto& shell = program.shell();
-  shell.fire_menu_event("edit");
+  shell.fire_menu_event(menu_id::edit);
   ASSERT_TRUE(shell.window("setup")->visible);
   const auto granted = granted_builtin_operations();
   for (const auto& operation : shell::builtin_operations()) {

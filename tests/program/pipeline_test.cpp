@@ -16,12 +16,14 @@
 
 #include "focus/changes.h"
 #include "tray/menu.h"
+#include "tray/menu_ids.h"
 #include "tray/texts.h"
 
 namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
+namespace menu_id = tray::menu_id;
 using nlohmann::json;
 
 focus::Focus three_areas() {
@@ -41,11 +43,11 @@ TEST(Pipeline, EveryChangeSavesAndRefreshesAlsoWhenNothingChanged) {
     return focus;
   };
   const PipelineCase cases[] = {
-      {"menu area:2", [](auto& shell) { shell.fire_menu_event("area:2"); },
+      {"menu area:2", [](auto& shell) { shell.fire_menu_event(tray::area_id(2)); },
        with([](auto& f) { f.current = 2; })},
-      {"menu area past the end", [](auto& shell) { shell.fire_menu_event("area:3"); },
+      {"menu area past the end", [](auto& shell) { shell.fire_menu_event(tray::area_id(3)); },
        three_areas()},
-      {"menu rotate", [](auto& shell) { shell.fire_menu_event("rotate"); },
+      {"menu rotate", [](auto& shell) { shell.fire_menu_event(menu_id::rotate); },
        with([](auto& f) { f.rotate = false; })},
       {"select_area 0",
        [](auto& shell) {
@@ -128,10 +130,10 @@ TEST(Pipeline, AHeldSaveNeverLetsAnOlderRecordOntoTheDisk) {
     held.set_value();
     released.wait();
   });
-  shell.fire_menu_event("area:0");
+  shell.fire_menu_event(tray::area_id(0));
   held.get_future().wait();
-  shell.fire_menu_event("area:1");
-  shell.fire_menu_event("area:2");
+  shell.fire_menu_event(tray::area_id(1));
+  shell.fire_menu_event(tray::area_id(2));
   // The tray did not wait for the disk.
   EXPECT_EQ(shell.tray("quillora-focus")->title, "Exercise");
   release.set_value();

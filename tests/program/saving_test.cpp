@@ -10,11 +10,13 @@
 
 #include "focus/file.h"
 #include "support/fake/program_harness.h"
+#include "tray/menu_ids.h"
 
 namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
+namespace menu_id = tray::menu_id;
 namespace fs = std::filesystem;
 
 std::vector<fs::path> kept_copies(const fs::path& directory) {
@@ -47,7 +49,7 @@ TEST(UnreadableFocusFile, IsToldOfOnceAndKeptWithItsBytesBeforeTheFirstSave) {
   EXPECT_TRUE(kept_copies(program.config_dir()).empty()) << "nothing moves before a save";
   EXPECT_EQ(*program.read_focus_file(), newer);
 
-  shell.fire_menu_event("rotate");
+  shell.fire_menu_event(menu_id::rotate);
   program.state().writer->flush();
   const std::string said = testing::internal::GetCapturedStderr();
   const auto kept = kept_copies(program.config_dir());
@@ -60,7 +62,7 @@ TEST(UnreadableFocusFile, IsToldOfOnceAndKeptWithItsBytesBeforeTheFirstSave) {
   EXPECT_NE(said.find("kept as " + kept[0].string()), std::string::npos) << said;
 
   // Later saves leave it alone.
-  shell.fire_menu_event("rotate");
+  shell.fire_menu_event(menu_id::rotate);
   program.state().writer->flush();
   EXPECT_EQ(kept_copies(program.config_dir()), kept);
   EXPECT_EQ(read(kept[0]), newer);
@@ -70,7 +72,7 @@ TEST(UnreadableFocusFile, IsToldOfOnceAndKeptWithItsBytesBeforeTheFirstSave) {
 TEST(UnreadableFocusFile, AMissingOneIsNoNews) {
   ProgramHarness program;
   program.start();
-  program.shell().fire_menu_event("rotate");
+  program.shell().fire_menu_event(menu_id::rotate);
   program.state().writer->flush();
   EXPECT_TRUE(program.shell().log({"notify"}).empty());
   EXPECT_TRUE(kept_copies(program.config_dir()).empty());

@@ -19,12 +19,14 @@
 #include "app/startup.h"
 #include "focus/focus.h"
 #include "support/fake/program_harness.h"
+#include "tray/menu_ids.h"
 #include "url/url.h"
 
 namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
+namespace menu_id = tray::menu_id;
 using shell::DockPresence;
 
 focus::Focus three_areas(std::uint64_t current = 0, bool rotate = true) {
@@ -278,7 +280,7 @@ TEST(Startup, FallsBackToTheTemporaryDirectoryWithoutAConfigurationDirectory) {
   auto& shell = program.shell();
 
   EXPECT_EQ(shell.tray("quillora-focus")->title, "From tmp");
-  shell.fire_menu_event("rotate");
+  shell.fire_menu_event(menu_id::rotate);
   program.state().writer->flush();
   std::ifstream saved(temporary / "quillora-desktop" / "focus.json");
   std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
@@ -296,7 +298,7 @@ TEST(Startup, TheTemporaryFallbackIsMadePrivateAndOneNotOfThisUsersOwnIsRefused)
   {
     // Missing: made with mode 0700, and used.
     program.start();
-    program.shell().fire_menu_event("rotate");
+    program.shell().fire_menu_event(menu_id::rotate);
     program.state().writer->flush();
     struct stat status {};
     ASSERT_EQ(::lstat(fallback.c_str(), &status), 0);
@@ -342,7 +344,7 @@ TEST(RunLoop, ClosingEveryWindowKeepsTheProcessInTheMenuBar) {
   ProgramHarness program;
   program.start();
   auto& shell = program.shell();
-  shell.fire_menu_event("overlay");
+  shell.fire_menu_event(menu_id::overlay);
   ASSERT_TRUE(visible(program, "focus"));
 
   for (const char* label : {"main", "setup", "focus"}) {
@@ -362,7 +364,7 @@ TEST(RunLoop, ClosingEveryWindowKeepsTheProcessInTheMenuBar) {
   EXPECT_FALSE(visible(program, "main"));
 
   // The tray keeps working.
-  shell.fire_menu_event("open");
+  shell.fire_menu_event(menu_id::open);
   EXPECT_TRUE(visible(program, "main"));
   EXPECT_EQ(shell.dock_presence(), DockPresence::shown);
 }
@@ -409,9 +411,9 @@ TEST(RunLoop, AQuitRightAfterAChangeLeavesTheChangeOnDisk) {
     held.set_value();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   });
-  program.shell().fire_menu_event("area:2");
+  program.shell().fire_menu_event(tray::area_id(2));
   held.get_future().wait();
-  program.shell().fire_menu_event("quit");
+  program.shell().fire_menu_event(menu_id::quit);
   EXPECT_EQ(program.wait_for_exit(), 0);
   focus::Focus expected = three_areas();
   expected.current = 2;
@@ -421,7 +423,7 @@ TEST(RunLoop, AQuitRightAfterAChangeLeavesTheChangeOnDisk) {
 TEST(RunLoop, QuitEndsTheProcessWithCodeZero) {
   ProgramHarness program;
   program.start();
-  program.shell().fire_menu_event("quit");
+  program.shell().fire_menu_event(menu_id::quit);
 
   EXPECT_EQ(program.wait_for_exit(), 0);
   const auto events = program.shell().run_events();

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "support/fake/program_harness.h"
+#include "tray/menu_ids.h"
 
 namespace quillora {
 namespace {
 
 using fake::ProgramHarness;
+namespace menu_id = tray::menu_id;
 using shell::DockPresence;
 using shell::WindowEvent;
 using shell::WindowEventKind;
@@ -40,7 +42,7 @@ TEST_F(Windows, ClosingMainHidesItAndOpenBringsTheSamePageBack) {
   EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
 
   shell().clear_log();
-  shell().fire_menu_event("open");
+  shell().fire_menu_event(menu_id::open);
   EXPECT_TRUE(visible("main"));
   EXPECT_TRUE(shell().window("main")->focused);
   EXPECT_EQ(shell().dock_presence(), DockPresence::shown);
@@ -53,7 +55,7 @@ TEST_F(Windows, ClosingMainHidesItAndOpenBringsTheSamePageBack) {
 
 TEST_F(Windows, OpenRestoresAndFocusesAMinimisedMain) {
   shell().minimize("main");
-  shell().fire_menu_event("open");
+  shell().fire_menu_event(menu_id::open);
   const auto main = shell().window("main");
   EXPECT_TRUE(main->visible);
   EXPECT_FALSE(main->minimized);
@@ -61,12 +63,12 @@ TEST_F(Windows, OpenRestoresAndFocusesAMinimisedMain) {
 }
 
 TEST_F(Windows, TheOverlayNeverCountsForTheDock) {
-  shell().fire_menu_event("overlay");
+  shell().fire_menu_event(menu_id::overlay);
   close("main");
   EXPECT_TRUE(visible("focus"));
   EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
 
-  shell().fire_menu_event("edit");
+  shell().fire_menu_event(menu_id::edit);
   EXPECT_TRUE(visible("setup"));
   EXPECT_EQ(shell().dock_presence(), DockPresence::shown);
 
@@ -79,7 +81,7 @@ TEST_F(Windows, TheOverlayNeverCountsForTheDock) {
 }
 
 TEST_F(Windows, ClosingTheOverlayLeavesTheDockToTheOtherWindows) {
-  shell().fire_menu_event("overlay");
+  shell().fire_menu_event(menu_id::overlay);
   close("focus");
   EXPECT_FALSE(visible("focus"));
   EXPECT_TRUE(visible("main"));
@@ -88,13 +90,13 @@ TEST_F(Windows, ClosingTheOverlayLeavesTheDockToTheOtherWindows) {
 
 TEST_F(Windows, AFailedVisibilityQueryCountsAsHidden) {
   shell().inject_failure("is_visible", "main");
-  shell().fire_menu_event("overlay");  // any show updates the dock presence
+  shell().fire_menu_event(menu_id::overlay);  // any show updates the dock presence
   EXPECT_TRUE(visible("main"));
   EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
 }
 
 TEST_F(Windows, TheDockRuleStopsAtTheFirstVisibleWindowAndSetsThePolicyEveryTime) {
-  shell().fire_menu_event("edit");  // setup, the first window, is now visible
+  shell().fire_menu_event(menu_id::edit);  // setup, the first window, is now visible
   shell().clear_log();
   shell().call("setup", "close_setup");
   shell().call("setup", "close_setup");  // already hidden: only the policy again
@@ -103,7 +105,7 @@ TEST_F(Windows, TheDockRuleStopsAtTheFirstVisibleWindowAndSetsThePolicyEveryTime
                                       "set_dock_presence shown", "hide setup", "is_visible setup",
                                       "is_visible main", "set_dock_presence shown"}));
   shell().clear_log();
-  shell().fire_menu_event("edit");
+  shell().fire_menu_event(menu_id::edit);
   EXPECT_EQ(shell().log({"is_visible"}), std::vector<std::string>{"is_visible setup"});
 }
 
@@ -111,7 +113,7 @@ TEST_F(Windows, ShowFailuresAreIgnoredAndTheNextStepIsStillTried) {
   close("main");
   shell().inject_failure("show", "main");
   shell().clear_log();
-  shell().fire_menu_event("open");
+  shell().fire_menu_event(menu_id::open);
   EXPECT_EQ(shell().log({"show", "unminimize", "activate", "set_dock_presence"}),
             (std::vector<std::string>{"show main", "unminimize main", "activate main",
                                       "set_dock_presence hidden"}));

@@ -398,14 +398,14 @@ shell::WindowEvent FakeBackend::fire_window_event(std::string_view label,
   return event;
 }
 
-void FakeBackend::fire_menu_event(std::string id) {
+void FakeBackend::fire_menu_event(std::string_view id) {
   on_main_thread([&] {
     shell::MenuEventHandler handler;
     {
       Lock lock(mutex_);
       handler = hooks_.on_menu_event;
     }
-    if (handler) handler(shell::App(shared_from_this()), shell::MenuEvent{id});
+    if (handler) handler(shell::App(shared_from_this()), shell::MenuEvent{std::string(id)});
   });
 }
 

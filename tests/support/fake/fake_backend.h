@@ -107,7 +107,7 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
 
   // --- The user's and the pages' part, carried out on the main thread ------------
   shell::WindowEvent fire_window_event(std::string_view label, shell::WindowEvent event);
-  void fire_menu_event(std::string id);
+  void fire_menu_event(std::string_view id);
   // A page call from the page in window `label`; local pages are the app's own.
   Result<nlohmann::json> call(std::string_view label, std::string name,
                               nlohmann::json args = nlohmann::json::object(),
