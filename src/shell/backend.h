@@ -58,6 +58,7 @@ class Backend {
   virtual std::optional<Image> default_window_icon() = 0;
 
   // Tray, by id.
+  // The items' ids are there and tell them apart: the App handle checked them.
   virtual Result<Menu> create_menu(std::vector<MenuItem> items) = 0;
   virtual Status create_tray(TrayOptions options) = 0;
   virtual bool has_tray(std::string_view id) = 0;

@@ -1,8 +1,26 @@
-// The handles only forward to the backend; they hold no state of their own.
+// The handles forward to the backend and hold no state of their own; what every backend
+// would check alike (a menu's ids) is checked here, once, before it gets there.
+#include <set>
+#include <string_view>
+
 #include "shell/app.h"
 #include "shell/backend.h"
 
 namespace quillora::shell {
+namespace {
+
+// A click hands back an entry's id, so each entry but a separator needs one of its own.
+Status check_menu_ids(const std::vector<MenuItem>& items) {
+  std::set<std::string_view> ids;
+  for (const auto& item : items) {
+    if (item.kind == MenuItem::Kind::separator) continue;
+    if (item.id.empty()) return fail("menu item `" + item.text + "` has no id");
+    if (!ids.insert(item.id).second) return fail("menu item id `" + item.id + "` is used twice");
+  }
+  return {};
+}
+
+}  // namespace
 
 Window::Window(std::shared_ptr<Backend> backend, std::string label)
     : backend_(std::move(backend)), label_(std::move(label)) {}
@@ -96,6 +114,7 @@ std::optional<Image> App::default_window_icon() const {
   return backend_->default_window_icon();
 }
 Result<Menu> App::create_menu(std::vector<MenuItem> items) const {
+  if (auto checked = check_menu_ids(items); !checked) return std::unexpected(checked.error());
   return backend_->create_menu(std::move(items));
 }
 Result<Tray> App::create_tray(TrayOptions options) const {

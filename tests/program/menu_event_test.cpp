@@ -182,5 +182,49 @@ TEST(TrayItem, PresentingBeforeBuildDoesNothingAndBuildWithoutAnIconSetsNone) {
   EXPECT_TRUE(item->menu_on_left_click);
 }
 
+// Checked by the shell's handle for every backend: a menu whose entries a click could not
+// tell apart never reaches one.
+TEST(TrayMenu, EveryEntryButASeparatorNeedsAnIdOfItsOwn) {
+  using Kind = shell::MenuItem::Kind;
+  const auto entry = [](Kind kind, std::string id, std::string text = "An entry") {
+    shell::MenuItem item;
+    item.kind = kind;
+    item.id = std::move(id);
+    item.text = std::move(text);
+    return item;
+  };
+  struct Case {
+    const char* what;
+    std::vector<shell::MenuItem> items;
+    const char* error;  // null: the menu is made
+  };
+  const Case cases[] = {
+      {"distinct ids, separators without one",
+       {entry(Kind::plain, "a"), entry(Kind::separator, ""), entry(Kind::check, "b"),
+        entry(Kind::separator, "")},
+       nullptr},
+      {"no entries", {}, nullptr},
+      {"an id missing",
+       {entry(Kind::plain, "a"), entry(Kind::check, "", "Rotate")},
+       "menu item `Rotate` has no id"},
+      {"an id twice",
+       {entry(Kind::plain, "a"), entry(Kind::separator, ""), entry(Kind::check, "a")},
+       "menu item id `a` is used twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto backend = fake::FakeBackend::create();
+    const auto menu = shell::App(backend).create_menu(c.items);
+    if (!c.error) {
+      ASSERT_TRUE(menu) << menu.error().message;
+      EXPECT_EQ(menu->items, c.items);
+      continue;
+    }
+    ASSERT_FALSE(menu);
+    EXPECT_EQ(menu.error().message, c.error);
+    EXPECT_EQ(backend->log({"create_menu"}), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace quillora

@@ -271,16 +271,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   }
   std::optional<Image> default_window_icon() override { return config_.default_window_icon; }
 
+  // The ids were checked by the App handle; the accelerators are the tray item's to read.
   Result<Menu> create_menu(std::vector<MenuItem> items) override {
-    std::set<std::string, std::less<>> ids;
     for (const auto& item : items) {
-      if (item.kind == MenuItem::Kind::separator) continue;
-      if (item.id.empty()) return fail("menu item `" + item.text + "` has no id");
-      if (!ids.insert(item.id).second) return fail("menu item id `" + item.id + "` is used twice");
-      if (item.accelerator) {
-        if (auto shortcut = dbusmenu_shortcut(*item.accelerator); !shortcut)
-          return std::unexpected(shortcut.error());
-      }
+      if (item.kind == MenuItem::Kind::separator || !item.accelerator) continue;
+      if (auto shortcut = dbusmenu_shortcut(*item.accelerator); !shortcut)
+        return std::unexpected(shortcut.error());
     }
     return Menu{std::move(items)};
   }

@@ -746,13 +746,6 @@ Result<shell::Menu> FakeBackend::create_menu(std::vector<shell::MenuItem> items)
   Lock lock(mutex_);
   if (record(lock, "create_menu", "", menu_ids(items)))
     return quillora::fail("the menu could not be made");
-  std::set<std::string> ids;
-  for (const auto& item : items) {
-    if (item.kind == shell::MenuItem::Kind::separator) continue;
-    if (item.id.empty() || !ids.insert(item.id).second) {
-      return quillora::fail("menu item ids must be unique and not empty: '" + item.id + "'");
-    }
-  }
   return shell::Menu{std::move(items)};
 }
 
