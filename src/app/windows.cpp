@@ -9,11 +9,7 @@
 namespace quillora {
 
 void show_window(const shell::App& app, std::string_view label) {
-  if (const auto window = app.get_window(label)) {
-    (void)window->show();
-    (void)window->unminimize();
-    (void)window->activate();
-  }
+  if (const auto window = app.get_window(label)) (void)window->bring_forward();
   sync_dock_presence_generic(app);
 }
 

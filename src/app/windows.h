@@ -15,8 +15,8 @@ namespace quillora {
 // the first creation error is returned.
 Status build_windows(const shell::App& app, const WindowMemory& memory);
 
-// Shows, un-minimises and focuses the window (each failure ignored), then updates the
-// dock presence, also when no window has that label.
+// Brings the window forward (shown, unminimised and focused; a failure ignored), then
+// updates the dock presence, also when no window has that label.
 void show_window(const shell::App& app, std::string_view label);
 
 // Regular while any window but the overlay is visible, else accessory. A failed

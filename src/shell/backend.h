@@ -33,10 +33,8 @@ class Backend {
   virtual Status create_window(WindowOptions options) = 0;
   virtual bool has_window(std::string_view label) = 0;
   virtual std::vector<std::string> window_labels() = 0;
-  virtual Status show(std::string_view label) = 0;
+  virtual Status bring_forward(std::string_view label) = 0;
   virtual Status hide(std::string_view label) = 0;
-  virtual Status unminimize(std::string_view label) = 0;
-  virtual Status activate(std::string_view label) = 0;
   virtual Result<bool> is_visible(std::string_view label) = 0;
   virtual Result<std::string> window_title(std::string_view label) = 0;
   virtual Result<Size> inner_size(std::string_view label) = 0;

@@ -24,17 +24,11 @@ Status check_menu_ids(const std::vector<MenuItem>& items) {
 
 Window::Window(std::shared_ptr<Backend> backend, std::string label)
     : backend_(std::move(backend)), label_(std::move(label)) {}
-Status Window::show() const {
-  return backend_->show(label_);
+Status Window::bring_forward() const {
+  return backend_->bring_forward(label_);
 }
 Status Window::hide() const {
   return backend_->hide(label_);
-}
-Status Window::unminimize() const {
-  return backend_->unminimize(label_);
-}
-Status Window::activate() const {
-  return backend_->activate(label_);
 }
 Result<bool> Window::is_visible() const {
   return backend_->is_visible(label_);

@@ -202,11 +202,9 @@ class Window {
   Window(std::shared_ptr<Backend> backend, std::string label);
 
   const std::string& label() const { return label_; }
-  Status show() const;
+  // Shows the window, unminimised, gives it the keyboard and brings it forward.
+  Status bring_forward() const;
   Status hide() const;
-  Status unminimize() const;
-  // Gives the window the keyboard and brings it forward.
-  Status activate() const;
   Result<bool> is_visible() const;
   Result<std::string> title() const;
   // The size of the window's page area, in logical pixels.

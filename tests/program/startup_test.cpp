@@ -74,7 +74,7 @@ TEST(Startup, StartWithAreasShowsOnlyMain) {
   EXPECT_FALSE(visible(program, "focus"));
   EXPECT_EQ(shell.dock_presence(), DockPresence::shown);
   EXPECT_EQ(shell.tray("quillora-focus")->title, "Email");
-  EXPECT_EQ(shell.log({"show"}), std::vector<std::string>{});
+  EXPECT_EQ(shell.log({"bring_forward"}), std::vector<std::string>{});
 }
 
 TEST(Startup, RunsItsStepsInOrder) {
@@ -96,9 +96,7 @@ TEST(Startup, RunsItsStepsInOrder) {
       "is_visible setup",
       "is_visible main",
       "set_dock_presence shown",
-      "show setup",
-      "unminimize setup",
-      "activate setup",
+      "bring_forward setup",
       "is_visible setup",
       "set_dock_presence shown",
       "set_placement focus overlay",

@@ -48,9 +48,8 @@ TEST_F(Windows, ClosingMainHidesItAndOpenBringsTheSamePageBack) {
   EXPECT_EQ(shell().dock_presence(), DockPresence::shown);
   // Shown again, never made anew.
   EXPECT_EQ(shell().log({"create_window"}), std::vector<std::string>{});
-  EXPECT_EQ(shell().log({"show", "unminimize", "activate", "set_dock_presence"}),
-            (std::vector<std::string>{"show main", "unminimize main", "activate main",
-                                      "set_dock_presence shown"}));
+  EXPECT_EQ(shell().log({"bring_forward", "set_dock_presence"}),
+            (std::vector<std::string>{"bring_forward main", "set_dock_presence shown"}));
 }
 
 TEST_F(Windows, OpenRestoresAndFocusesAMinimisedMain) {
@@ -111,12 +110,11 @@ TEST_F(Windows, TheDockRuleStopsAtTheFirstVisibleWindowAndSetsThePolicyEveryTime
 
 TEST_F(Windows, ShowFailuresAreIgnoredAndTheNextStepIsStillTried) {
   close("main");
-  shell().inject_failure("show", "main");
+  shell().inject_failure("bring_forward", "main");
   shell().clear_log();
   shell().fire_menu_event(menu_id::open);
-  EXPECT_EQ(shell().log({"show", "unminimize", "activate", "set_dock_presence"}),
-            (std::vector<std::string>{"show main", "unminimize main", "activate main",
-                                      "set_dock_presence hidden"}));
+  EXPECT_EQ(shell().log({"bring_forward", "set_dock_presence"}),
+            (std::vector<std::string>{"bring_forward main", "set_dock_presence hidden"}));
 }
 
 TEST_F(Windows, ACloseIsHeldBackAlsoWhenHidingFails) {

@@ -146,27 +146,26 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     });
   }
 
-  Status show(std::string_view label) override {
+  // While a user's action in the tray is delivered, with its time, so a window manager that
+  // prevents focus stealing lets the window come. Otherwise (a launcher action, a menu key,
+  // a second start) GTK asks with the time (X11) or token (Wayland) of the launcher's
+  // startup notification, which a second start passes on with its activation.
+  Status bring_forward(std::string_view label) override {
     return on_window(label, [this](DesktopWindow& w) {
-      if (user_action_)
+      if (user_action_) {
         bring_forward_for_user(w.window(), *user_action_);
-      else
-        gtk_widget_show(GTK_WIDGET(w.window()));
+        // Asked again, now that it is mapped: a hidden window's first request only maps it,
+        // and mutter and xfwm4 give it the keyboard on the second.
+        gtk_window_present_with_time(w.window(), user_action_time(w.window(), *user_action_));
+        return;
+      }
+      gtk_widget_show(GTK_WIDGET(w.window()));
+      gtk_window_deiconify(w.window());
+      gtk_window_present(w.window());
     });
   }
   Status hide(std::string_view label) override {
     return on_window(label, [](DesktopWindow& w) { gtk_widget_hide(GTK_WIDGET(w.window())); });
-  }
-  Status unminimize(std::string_view label) override {
-    return on_window(label, [](DesktopWindow& w) { gtk_window_deiconify(w.window()); });
-  }
-  Status activate(std::string_view label) override {
-    return on_window(label, [this](DesktopWindow& w) {
-      if (user_action_)
-        gtk_window_present_with_time(w.window(), user_action_time(w.window(), *user_action_));
-      else
-        gtk_window_present(w.window());
-    });
   }
   Result<std::string> window_title(std::string_view label) override {
     return main_.call([&]() -> Result<std::string> {
@@ -370,7 +369,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
 
   void activate() {
     if (started_) {
-      bring_forward(reactivated_window);
+      (void)bring_forward(reactivated_window);
       return;
     }
     started_ = true;
@@ -551,17 +550,6 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     });
     gl_kept_out_.reset();
     return {};
-  }
-
-  // A second start: the window comes back, unminimised, and forward. GTK asks with the
-  // time (X11) or token (Wayland) of the launcher's startup notification, which the second
-  // start passed on with its activation.
-  void bring_forward(std::string_view label) {
-    if (DesktopWindow* window = find(label)) {
-      gtk_widget_show(GTK_WIDGET(window->window()));
-      gtk_window_deiconify(window->window());
-      gtk_window_present(window->window());
-    }
   }
 
   WebKitWebView* first_remote_view() const {

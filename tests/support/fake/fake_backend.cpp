@@ -532,12 +532,17 @@ std::vector<std::string> FakeBackend::window_labels() {
   return labels;
 }
 
-Status FakeBackend::show(std::string_view label) {
+Status FakeBackend::bring_forward(std::string_view label) {
   {
     Lock lock(mutex_);
-    if (record(lock, "show", std::string(label))) return quillora::fail("show failed");
+    if (record(lock, "bring_forward", std::string(label)))
+      return quillora::fail("bring forward failed");
     auto* state = find_window(lock, label);
     if (!state) return quillora::fail("no such window");
+    state->minimized = false;
+    for (auto& entry : windows_)
+      entry.second.focused = false;
+    state->focused = true;
     if (std::exchange(state->visible, true)) return {};
   }
   post_window_event(label, shell::WindowEventKind::shown);
@@ -562,26 +567,6 @@ void FakeBackend::post_window_event(std::string_view label, shell::WindowEventKi
   post([this, name = std::string(label), kind] {
     fire_window_event(name, shell::WindowEvent{.kind = kind});
   });
-}
-
-Status FakeBackend::unminimize(std::string_view label) {
-  Lock lock(mutex_);
-  if (record(lock, "unminimize", std::string(label))) return quillora::fail("unminimize failed");
-  auto* state = find_window(lock, label);
-  if (!state) return quillora::fail("no such window");
-  state->minimized = false;
-  return {};
-}
-
-Status FakeBackend::activate(std::string_view label) {
-  Lock lock(mutex_);
-  if (record(lock, "activate", std::string(label))) return quillora::fail("focus failed");
-  auto* state = find_window(lock, label);
-  if (!state) return quillora::fail("no such window");
-  for (auto& entry : windows_)
-    entry.second.focused = false;
-  state->focused = true;
-  return {};
 }
 
 Result<std::string> FakeBackend::window_title(std::string_view label) {

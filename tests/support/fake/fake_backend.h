@@ -146,10 +146,8 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   Status create_window(shell::WindowOptions options) override;
   bool has_window(std::string_view label) override;
   std::vector<std::string> window_labels() override;
-  Status show(std::string_view label) override;
+  Status bring_forward(std::string_view label) override;
   Status hide(std::string_view label) override;
-  Status unminimize(std::string_view label) override;
-  Status activate(std::string_view label) override;
   Result<bool> is_visible(std::string_view label) override;
   Result<std::string> window_title(std::string_view label) override;
   Result<shell::Size> inner_size(std::string_view label) override;
