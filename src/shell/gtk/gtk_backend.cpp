@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <type_traits>
 
 #include "base/report.h"
 #include "shell/dispatch.h"
@@ -168,26 +169,16 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     return on_window(label, [](DesktopWindow& w) { gtk_widget_hide(GTK_WIDGET(w.window())); });
   }
   Result<std::string> window_title(std::string_view label) override {
-    return main_.call([&]() -> Result<std::string> {
-      DesktopWindow* window = find(label);
-      if (window == nullptr) return std::unexpected(no_window(label));
-      const char* title = gtk_window_get_title(window->window());
+    return on_window(label, [](DesktopWindow& w) {
+      const char* title = gtk_window_get_title(w.window());
       return std::string(title != nullptr ? title : "");
     });
   }
   Result<Size> inner_size(std::string_view label) override {
-    return main_.call([&]() -> Result<Size> {
-      DesktopWindow* window = find(label);
-      if (window == nullptr) return std::unexpected(no_window(label));
-      return window->inner_size();
-    });
+    return on_window(label, [](DesktopWindow& w) { return w.inner_size(); });
   }
   Result<Geometry> geometry(std::string_view label) override {
-    return main_.call([&]() -> Result<Geometry> {
-      DesktopWindow* window = find(label);
-      if (window == nullptr) return std::unexpected(no_window(label));
-      return window->geometry();
-    });
+    return on_window(label, [](DesktopWindow& w) { return w.geometry(); });
   }
   Status close(std::string_view label) override {
     // Posted: a close that goes through destroys the window, and may be asked for by its
@@ -199,10 +190,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     return {};
   }
   Result<bool> is_visible(std::string_view label) override {
-    return main_.call([&]() -> Result<bool> {
-      DesktopWindow* window = find(label);
-      if (window == nullptr) return std::unexpected(no_window(label));
-      return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window->window())));
+    return on_window(label, [](DesktopWindow& w) {
+      return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(w.window())));
     });
   }
   Status set_placement(std::string_view label, Placement placement) override {
@@ -318,17 +307,18 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   }
 
  private:
-  static Error no_window(std::string_view label) {
-    return Error{"no window labelled `" + std::string(label) + "`"};
-  }
-
-  template <class Action>
-  Status on_window(std::string_view label, Action action) {
-    return main_.call([&]() -> Status {
+  // What `action` gives for the window, on the main thread, or that there is no such window.
+  template <class Action, class Value = std::invoke_result_t<Action&, DesktopWindow&>>
+  Result<Value> on_window(std::string_view label, Action action) {
+    return main_.call([&]() -> Result<Value> {
       DesktopWindow* window = find(label);
-      if (window == nullptr) return std::unexpected(no_window(label));
-      action(*window);
-      return {};
+      if (window == nullptr) return fail("no window labelled `" + std::string(label) + "`");
+      if constexpr (std::is_void_v<Value>) {
+        action(*window);
+        return {};
+      } else {
+        return action(*window);
+      }
     });
   }
 
