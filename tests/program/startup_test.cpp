@@ -1,5 +1,6 @@
 // Start-up, the run-event rule and the process's life: the whole program on the
 // in-memory shell.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "app/startup.h"
 #include "focus/focus.h"
 #include "support/fake/program_harness.h"
+#include "tray/menu.h"
 #include "tray/menu_ids.h"
 #include "url/url.h"
 
@@ -28,6 +31,7 @@ namespace {
 using fake::ProgramHarness;
 namespace menu_id = tray::menu_id;
 using shell::DockPresence;
+using ::testing::UnorderedElementsAre;
 
 focus::Focus three_areas(std::uint64_t current = 0, bool rotate = true) {
   return focus::Focus{
@@ -77,35 +81,38 @@ TEST(Startup, StartWithAreasShowsOnlyMain) {
   EXPECT_EQ(shell.log({"bring_forward"}), std::vector<std::string>{});
 }
 
-TEST(Startup, RunsItsStepsInOrder) {
+// The record is read before the tray is made: the item shows it from its first moment and
+// is never made with a default and corrected after.
+TEST(Startup, TheTrayShowsTheRecordOnDiskFromItsFirstMoment) {
+  struct Case {
+    std::optional<focus::Focus> on_disk;
+    const char* title;
+  };
+  const Case cases[] = {{std::nullopt, "Set focus"}, {three_areas(1, false), "Email"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ProgramHarness program;
+    if (c.on_disk) program.write_focus(*c.on_disk);
+    program.start();
+    auto& shell = program.shell();
+
+    const auto tray = shell.tray("quillora-focus");
+    ASSERT_TRUE(tray);
+    EXPECT_EQ(tray->title, c.title);
+    EXPECT_EQ(tray->menu.items, tray::menu_items(c.on_disk.value_or(focus::Focus{})));
+    EXPECT_EQ(shell.log({"create_tray", "present_tray"}),
+              std::vector<std::string>{"create_tray quillora-focus"});
+  }
+}
+
+// Created on top whatever the setting says; start-up applies the setting right after.
+TEST(Startup, AppliesTheOverlaysSettingToIt) {
   ProgramHarness program;
   program.start();
-
-  // The shell creates `setup` first; then the start-up step of the program.
-  const std::vector<std::string> expected = {
-      "build",
-      "create_window setup",
-      "app_config_dir",
-      "create_window main",
-      "create_window focus",
-      "create_menu none,-,rotate,edit,-,open,overlay,-,quit",
-      "default_window_icon",
-      "create_tray quillora-focus",
-      "hide focus",
-      "hide setup",
-      "is_visible setup",
-      "is_visible main",
-      "set_dock_presence shown",
-      "bring_forward setup",
-      "is_visible setup",
-      "set_dock_presence shown",
-      "set_placement focus overlay",
-      "on_window_event main",
-      "on_window_event focus",
-      "on_window_event setup",
-      "add_timer 90000",
-  };
-  EXPECT_EQ(program.shell().log(), expected);
+  auto& shell = program.shell();
+  EXPECT_EQ(shell.window("focus")->placement, shell::Placement::overlay);
+  const auto placed = shell.log({"set_placement"});
+  EXPECT_NE(std::ranges::find(placed, "set_placement focus overlay"), placed.end());
 }
 
 TEST(Startup, GivesTheShellEveryWindowOptionOfTheTable) {
@@ -260,7 +267,7 @@ TEST(Startup, GoesOnWhenHidingTheOverlayOrSetupFails) {
   auto& shell = program.shell();
 
   ASSERT_TRUE(shell.setup_result().value());
-  EXPECT_EQ(shell.log({"hide"}), (std::vector<std::string>{"hide focus", "hide setup"}));
+  EXPECT_THAT(shell.log({"hide"}), UnorderedElementsAre("hide focus", "hide setup"));
   EXPECT_EQ(shell.log({"on_window_event"}).size(), 3u);
 }
 

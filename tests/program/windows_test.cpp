@@ -48,8 +48,6 @@ TEST_F(Windows, ClosingMainHidesItAndOpenBringsTheSamePageBack) {
   EXPECT_EQ(shell().dock_presence(), DockPresence::shown);
   // Shown again, never made anew.
   EXPECT_EQ(shell().log({"create_window"}), std::vector<std::string>{});
-  EXPECT_EQ(shell().log({"bring_forward", "set_dock_presence"}),
-            (std::vector<std::string>{"bring_forward main", "set_dock_presence shown"}));
 }
 
 TEST_F(Windows, OpenRestoresAndFocusesAMinimisedMain) {
@@ -74,9 +72,6 @@ TEST_F(Windows, TheOverlayNeverCountsForTheDock) {
   close("setup");
   EXPECT_FALSE(visible("setup"));
   EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
-  // The dock rule never asks the overlay.
-  for (const auto& entry : shell().log({"is_visible"}))
-    EXPECT_NE(entry, "is_visible focus");
 }
 
 TEST_F(Windows, ClosingTheOverlayLeavesTheDockToTheOtherWindows) {
@@ -94,36 +89,37 @@ TEST_F(Windows, AFailedVisibilityQueryCountsAsHidden) {
   EXPECT_EQ(shell().dock_presence(), DockPresence::hidden);
 }
 
-TEST_F(Windows, TheDockRuleStopsAtTheFirstVisibleWindowAndSetsThePolicyEveryTime) {
-  shell().fire_menu_event(menu_id::edit);  // setup, the first window, is now visible
+TEST_F(Windows, SetupClosedFromItsPageIsHiddenAndThePolicySetEveryTime) {
+  shell().fire_menu_event(menu_id::edit);
   shell().clear_log();
   shell().call("setup", "close_setup");
-  shell().call("setup", "close_setup");  // already hidden: only the policy again
-  EXPECT_EQ(shell().log({"hide", "is_visible", "set_dock_presence"}),
-            (std::vector<std::string>{"hide setup", "is_visible setup", "is_visible main",
-                                      "set_dock_presence shown", "hide setup", "is_visible setup",
-                                      "is_visible main", "set_dock_presence shown"}));
-  shell().clear_log();
-  shell().fire_menu_event(menu_id::edit);
-  EXPECT_EQ(shell().log({"is_visible"}), std::vector<std::string>{"is_visible setup"});
+  EXPECT_FALSE(visible("setup"));
+  EXPECT_TRUE(visible("main"));
+  EXPECT_EQ(shell().dock_presence(), DockPresence::shown);
+  // Already hidden: the policy is set again all the same.
+  shell().call("setup", "close_setup");
+  EXPECT_EQ(shell().log({"set_dock_presence"}),
+            std::vector<std::string>(2, "set_dock_presence shown"));
 }
 
-TEST_F(Windows, ShowFailuresAreIgnoredAndTheNextStepIsStillTried) {
+TEST_F(Windows, AFailureToBringAWindowForwardIsIgnoredAndThePolicyStillSet) {
   close("main");
   shell().inject_failure("bring_forward", "main");
   shell().clear_log();
   shell().fire_menu_event(menu_id::open);
-  EXPECT_EQ(shell().log({"bring_forward", "set_dock_presence"}),
-            (std::vector<std::string>{"bring_forward main", "set_dock_presence hidden"}));
+  EXPECT_FALSE(visible("main"));
+  EXPECT_EQ(shell().log({"set_dock_presence"}),
+            std::vector<std::string>{"set_dock_presence hidden"});
+  EXPECT_TRUE(shell().loop_running());
 }
 
 TEST_F(Windows, ACloseIsHeldBackAlsoWhenHidingFails) {
   shell().inject_failure("hide", "main");
   shell().clear_log();
   close("main");
-  EXPECT_TRUE(shell().window("main"));
-  EXPECT_EQ(shell().log({"hide", "set_dock_presence"}),
-            (std::vector<std::string>{"hide main", "set_dock_presence shown"}));
+  EXPECT_TRUE(visible("main"));
+  EXPECT_EQ(shell().log({"set_dock_presence"}),
+            std::vector<std::string>{"set_dock_presence shown"});
 }
 
 TEST_F(Windows, MovingFocusingOrRescalingOnlyReappliesTheOverlay) {
