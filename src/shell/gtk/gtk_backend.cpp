@@ -16,27 +16,26 @@
 #include "base/report.h"
 #include "shell/dispatch.h"
 #include "shell/gtk/activation_token.h"
+#include "shell/gtk/bridge_calls.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/display_choice.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/idle_memory.h"
+#include "shell/gtk/launcher_actions.h"
 #include "shell/gtk/local_pages.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/menu_keys.h"
-#include "shell/gtk/page_bridge.h"
-#include "shell/gtk/page_caller.h"
 #include "shell/gtk/permission_refusals.h"
 #include "shell/gtk/placement.h"
 #include "shell/gtk/private_files.h"
-#include "shell/gtk/sandbox.h"
 #include "shell/gtk/sni/host_wait.h"
 #include "shell/gtk/sni/status_notifier_item.h"
 #include "shell/gtk/sni/tray_format.h"
 #include "shell/gtk/software_rendering.h"
-#include "shell/gtk/spelling.h"
 #include "shell/gtk/system_opener.h"
 #include "shell/gtk/user_action.h"
+#include "shell/gtk/web_engine.h"
 #include "shell/gtk/web_notifications.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
@@ -103,7 +102,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // Without a session bus GApplication runs on, unshared.
     application_ = adopt(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
     connect_signal(application_.get(), "activate", on_activate, this);
-    add_launcher_actions();
+    add_launcher_actions(G_APPLICATION(application_.get()), config_.launcher_actions,
+                         [this](const std::string& id) {
+                           // Before start-up there is nothing to act on; the requested
+                           // action runs after it.
+                           if (started_) deliver_menu_event(id);
+                         });
     notifications_ = std::make_unique<WebNotifications>(
         G_APPLICATION(application_.get()), config_.identity.identifier,
         config_.identity.package_name,
@@ -115,7 +119,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     downloads_ =
         std::make_unique<Downloads>(G_APPLICATION(application_.get()), config_.identity.identifier,
                                     config_.identity.package_name, private_files_->user_umask());
-    if (auto forwarded = forward_launcher_action()) return *forwarded;
+    if (options_.launcher_action) {
+      if (auto forwarded =
+              forward_launcher_action(G_APPLICATION(application_.get()), config_.launcher_actions,
+                                      *options_.launcher_action, config_.identity.package_name))
+        return *forwarded;
+    }
     const guint terminate = g_unix_signal_add(SIGTERM, on_termination_signal, this);
     const guint interrupt = g_unix_signal_add(SIGINT, on_termination_signal, this);
     const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
@@ -367,6 +376,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // one); the hold keeps it running until an exit request goes through.
     g_application_hold(G_APPLICATION(application_.get()));
     if (auto started = start(); !started) {
+      // The one line not after the program's name: a failed start says so in its own words.
       std::fprintf(stderr, "error while running %s: %s\n", config_.identity.product_name.c_str(),
                    started.error().message.c_str());
       exit_code_ = 1;
@@ -406,67 +416,16 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr &&
         g_application_get_dbus_connection(G_APPLICATION(application_.get())) == nullptr)
       return fail("cannot reach the session bus (DBUS_SESSION_BUS_ADDRESS)");
-    const std::string& id = config_.identity.identifier;
-    const std::string data_dir = (std::filesystem::path(g_get_user_data_dir()) / id).string();
-    const std::string cache_dir = (std::filesystem::path(g_get_user_cache_dir()) / id).string();
-    auto data =
-        adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                              "base-cache-directory", cache_dir.c_str(), nullptr));
-    keep_signed_in(data.get(), data_dir);
-    context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
-    confine_web_processes();
-    register_local_pages(context_.get(), pages_);
+    auto engine = make_web_engine({.identifier = config_.identity.identifier,
+                                   .program_name = config_.identity.package_name,
+                                   .pages = &pages_,
+                                   .software_only = software_only_});
+    context_ = std::move(engine.context);
+    settings_ = std::move(engine.settings);
     notifications_->attach(context_.get());
     downloads_->attach(context_.get());
-    check_spelling_in_users_languages();
     idle_memory_ = std::make_unique<IdleMemory>(options_.idle_memory_delay, return_freed_heap);
-    settings_ = adopt(webkit_settings_new());
-    // Without a GPU render node WebKit would composite in software, which costs about
-    // 80 MB and several seconds of start-up CPU for nothing.
-    if (software_only_) {
-      webkit_settings_set_hardware_acceleration_policy(settings_.get(),
-                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
     return context_.get();
-  }
-
-  // Before the first web process starts, which the engine requires. Where the machine
-  // cannot provide the sandbox the pages still show, as a browser there would, and
-  // standard error says why they run unconfined.
-  void confine_web_processes() {
-    if (auto available = sandbox_available(); !available) {
-      std::fprintf(stderr, "%s: web pages run without the engine's sandbox: %s\n",
-                   config_.identity.package_name.c_str(), available.error().message.c_str());
-      return;
-    }
-    webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
-  }
-
-  void check_spelling_in_users_languages() {
-    const char* const* names = g_get_language_names();
-    std::vector<const char*> list;
-    for (; *names != nullptr; ++names)
-      list.push_back(*names);
-    const std::vector<std::string> wanted = spelling_languages(list);
-    if (wanted.empty()) return;
-    if (check_spelling(context_.get(), wanted).empty()) {
-      std::fprintf(stderr,
-                   "%s: no spell-checking dictionary for %s: install your language's hunspell "
-                   "dictionary (hunspell-en-us for English, say)\n",
-                   config_.identity.package_name.c_str(), wanted.front().c_str());
-    }
-  }
-
-  // Cookies on disk, so a session the web app set survives a restart. Third-party cookies
-  // are refused and cross-site tracking is prevented, as privacy-minded browsers do; the
-  // web app's own (first-party) sign-in is untouched by either.
-  static void keep_signed_in(WebKitWebsiteDataManager* data, const std::string& data_dir) {
-    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
-    const std::string jar = (std::filesystem::path(data_dir) / "cookies.sqlite").string();
-    webkit_cookie_manager_set_persistent_storage(cookies, jar.c_str(),
-                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-    webkit_website_data_manager_set_itp_enabled(data, TRUE);
   }
 
   Status create_window_here(WindowOptions options) {
@@ -499,7 +458,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
                              : options.address.value;
     services.on_page_call = [this](DesktopWindow& window, std::string message,
                                    WebKitScriptMessageReply* reply, JSCContext* context) {
-      handle_page_call(window, std::move(message), reply, context);
+      handle_page_call(window, message, reply, context);
     };
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
     services.menu_key = [this](guint keyval, GdkModifierType state) {
@@ -570,54 +529,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   }
 
   void report_tray_unseen() {
-    std::fprintf(stderr,
-                 "%s: no tray host is running on this desktop (no StatusNotifierItem host on "
-                 "the session bus), so the tray item is not shown; its menu's main entries are "
-                 "in the launcher entry's menu\n",
-                 config_.identity.package_name.c_str());
+    report(config_.identity.package_name,
+           "no tray host is running on this desktop (no StatusNotifierItem host on the session "
+           "bus), so the tray item is not shown; its menu's main entries are in the launcher "
+           "entry's menu");
     RunEvent unseen{RunEvent::Kind::tray_unseen, std::nullopt};
     if (on_run_event_ && self_) on_run_event_(*self_, unseen);
-  }
-
-  // Each launcher action is a GAction of the application, so a second start (or the
-  // desktop) can activate it in the first over D-Bus.
-  void add_launcher_actions() {
-    for (const std::string& id : config_.launcher_actions) {
-      const auto action = adopt(g_simple_action_new(id.c_str(), nullptr));
-      connect_signal(action.get(), "activate", on_launcher_action, this);
-      g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(action.get()));
-    }
-  }
-
-  static void on_launcher_action(GSimpleAction* action, GVariant*, gpointer self) {
-    auto* backend = static_cast<GtkBackend*>(self);
-    // Before start-up there is nothing to act on; the requested action runs after it.
-    if (backend->started_) backend->deliver_menu_event(g_action_get_name(G_ACTION(action)));
-  }
-
-  // With an action asked for and another instance running, sends it there; returns the
-  // exit code then, nothing when this process is to run.
-  std::optional<int> forward_launcher_action() {
-    if (!options_.launcher_action) return std::nullopt;
-    const std::string& wanted = *options_.launcher_action;
-    if (std::ranges::find(config_.launcher_actions, wanted) == config_.launcher_actions.end()) {
-      std::fprintf(stderr, "%s: unknown action `%s`\n", config_.identity.package_name.c_str(),
-                   wanted.c_str());
-      return 2;
-    }
-    GApplication* application = G_APPLICATION(application_.get());
-    GError* error = nullptr;
-    if (!g_application_register(application, nullptr, &error)) {
-      const GErrorPtr owned(error);
-      std::fprintf(stderr, "%s: %s\n", config_.identity.package_name.c_str(), error->message);
-      return 1;
-    }
-    if (!g_application_get_is_remote(application)) return std::nullopt;
-    g_action_group_activate_action(G_ACTION_GROUP(application), wanted.c_str(), nullptr);
-    // The call is queued on the bus connection; it must leave before the process ends.
-    if (GDBusConnection* bus = g_application_get_dbus_connection(application))
-      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-    return 0;
   }
 
   void deliver_menu_event(const std::string& id) {
@@ -633,34 +550,13 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     user_action_ = outer;
   }
 
-  std::shared_ptr<PageReply> keep_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
-    // Whoever drops the last copy, WebKit is only ever touched on the main thread.
-    MainThread main = main_;
-    return std::shared_ptr<PageReply>(new PageReply(reply, context), [main](PageReply* pending) {
-      if (main.is_current())
-        delete pending;
-      else
-        main.post([pending] { delete pending; });
-    });
-  }
-
-  void handle_page_call(DesktopWindow& window, std::string message,
-                        WebKitScriptMessageReply* raw_reply, JSCContext* context) {
-    auto reply = keep_reply(raw_reply, context);
-    MainThread main = main_;
-    Responder responder([main, reply](Result<nlohmann::json> result) {
-      if (main.is_current())
-        reply->send(result);
-      else
-        main.post([reply, result = std::move(result)] { reply->send(result); });
-    });
-    // The caller is the document that sent the call, while it is the window's page.
-    auto read = read_page_call(window.label(), message, window.committed_uri());
-    if (!read) return responder.reject(read.error());
-    if (!self_) return responder.reject(not_found_error("the application is not running"));
-    const CallSite site{*self_, config_, hooks_.invoke_handler, std::move(read->caller),
-                        Window(shared_from_this(), window.label())};
-    dispatch_page_call(site, read->call, std::move(responder));
+  void handle_page_call(DesktopWindow& window, const std::string& message,
+                        WebKitScriptMessageReply* reply, JSCContext* context) {
+    answer_bridge_message(main_, window.label(), window.committed_uri(), message, reply, context,
+                          {.app = self_ ? &*self_ : nullptr,
+                           .config = config_,
+                           .handler = hooks_.invoke_handler,
+                           .window = Window(shared_from_this(), window.label())});
   }
 
   MainThread main_;
