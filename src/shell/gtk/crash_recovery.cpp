@@ -37,7 +37,6 @@ CrashRecovery::CrashRecovery(WebKitWebView* view, std::string label, Unreachable
 }
 
 CrashRecovery::~CrashRecovery() {
-  cancel_reload();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
 }
 
@@ -54,7 +53,7 @@ void CrashRecovery::terminated(WebKitWebProcessTerminationReason reason) {
     reload_after(response.delay);
     return;
   }
-  cancel_reload();
+  reload_.cancel();
   if (!crash_page_) {
     report(program_name_, "the web process of `" + label_ + "` " + what_happened(reason) +
                               " again; its page reloads in " +
@@ -78,10 +77,6 @@ void CrashRecovery::reload_after(std::chrono::milliseconds delay) {
     const std::string uri = page_uri();
     webkit_web_view_load_uri(view_.get(), uri.c_str());
   });
-}
-
-void CrashRecovery::cancel_reload() {
-  reload_.cancel();
 }
 
 void CrashRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,

@@ -31,7 +31,6 @@ class CrashRecovery {
                             gpointer self);
   void terminated(WebKitWebProcessTerminationReason reason);
   void reload_after(std::chrono::milliseconds delay);
-  void cancel_reload();
   std::string page_uri() const;
 
   GObjectPtr<WebKitWebView> view_;

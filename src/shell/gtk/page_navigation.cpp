@@ -75,7 +75,6 @@ PageNavigation::PageNavigation(GtkWindow* window, WebKitWebView* view,
 }
 
 PageNavigation::~PageNavigation() {
-  disarm_deadline();
   g_cancellable_cancel(pending_.get());
   g_signal_handlers_disconnect_by_data(view_.get(), this);
 }
@@ -219,7 +218,7 @@ bool PageNavigation::decide_response(WebKitPolicyDecision* decision) {
 
 bool PageNavigation::load_failed(const char* uri, const GError* error) {
   provisional_ = false;
-  disarm_deadline();
+  deadline_.cancel();
   const auto target = parsed(uri);
   if (deadline_passed_) {
     deadline_passed_ = false;
@@ -265,7 +264,7 @@ bool PageNavigation::load_failed(const char* uri, const GError* error) {
 
 bool PageNavigation::load_failed_with_certificate(const char* uri) {
   provisional_ = false;
-  disarm_deadline();
+  deadline_.cancel();
   const auto target = parsed(uri);
   if (!options_.unreachable_page || !target || !is_home(*target)) return false;
   // Never an exception for the certificate: the page says so and the window keeps trying.
@@ -299,7 +298,7 @@ void PageNavigation::load_changed(WebKitLoadEvent event) {
       break;
     case WEBKIT_LOAD_COMMITTED: {
       provisional_ = false;
-      disarm_deadline();
+      deadline_.cancel();
       const char* uri = webkit_web_view_get_uri(view_.get());
       committed_uri_ = uri != nullptr ? uri : "";
       const auto document = parsed(uri);
@@ -314,19 +313,14 @@ void PageNavigation::load_changed(WebKitLoadEvent event) {
     }
     case WEBKIT_LOAD_FINISHED:
       provisional_ = false;
-      disarm_deadline();
+      deadline_.cancel();
       break;
   }
 }
 
 void PageNavigation::arm_deadline() {
-  disarm_deadline();
   deadline_passed_ = false;
   deadline_.after(options_.load_deadline, [this] { deadline_reached(); });
-}
-
-void PageNavigation::disarm_deadline() {
-  deadline_.cancel();
 }
 
 void PageNavigation::deadline_reached() {

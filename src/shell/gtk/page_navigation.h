@@ -105,7 +105,6 @@ class PageNavigation {
   void show_unreachable(const std::string& failing_uri, LoadFailure failure);
   void retry();
   void arm_deadline();
-  void disarm_deadline();
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);

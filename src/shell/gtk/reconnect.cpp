@@ -27,7 +27,6 @@ Reconnect::Reconnect(GtkWidget* window, std::chrono::milliseconds first_delay,
 }
 
 Reconnect::~Reconnect() {
-  cancel_timer();
   g_signal_handlers_disconnect_by_data(monitor_.get(), this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
 }
@@ -40,23 +39,19 @@ void Reconnect::failed() {
 void Reconnect::succeeded() {
   waiting_ = false;
   attempt_ = 0;
-  cancel_timer();
+  timer_.cancel();
 }
 
 void Reconnect::schedule() {
-  cancel_timer();
+  timer_.cancel();
   // A hidden window waits: it tries again when it is shown.
   if (!gtk_widget_get_visible(window_.get())) return;
   const auto delay = retry_delay(first_delay_, attempt_++);
   timer_.after(delay, [this] { retry_now(); });
 }
 
-void Reconnect::cancel_timer() {
-  timer_.cancel();
-}
-
 void Reconnect::retry_now() {
-  cancel_timer();
+  timer_.cancel();
   retry_();
 }
 
@@ -74,7 +69,7 @@ void Reconnect::on_visibility(GObject*, GParamSpec*, gpointer self) {
   if (gtk_widget_get_visible(reconnect.window_.get()))
     reconnect.retry_now();
   else
-    reconnect.cancel_timer();
+    reconnect.timer_.cancel();
 }
 
 }  // namespace quillora::shell::gtk

@@ -39,7 +39,6 @@ class Reconnect {
 
  private:
   void schedule();
-  void cancel_timer();
   void retry_now();
   static void on_network_changed(GNetworkMonitor*, gboolean available, gpointer self);
   static void on_visibility(GObject*, GParamSpec*, gpointer self);

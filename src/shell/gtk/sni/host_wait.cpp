@@ -17,10 +17,6 @@ HostWait::HostWait(std::chrono::milliseconds grace, std::function<void()> on_uns
   start_timer();
 }
 
-HostWait::~HostWait() {
-  stop_timer();
-}
-
 void HostWait::observe(bool host_seen) {
   apply(step(presence_, host_seen ? HostEvent::seen : HostEvent::lost));
 }
@@ -33,7 +29,7 @@ void HostWait::apply(HostAction action) {
       start_timer();
       return;
     case HostAction::cancel_grace:
-      stop_timer();
+      timer_.cancel();
       return;
     case HostAction::report:
       if (on_unseen_) on_unseen_();
@@ -42,13 +38,8 @@ void HostWait::apply(HostAction action) {
 }
 
 void HostWait::start_timer() {
-  stop_timer();
   timer_.after(std::chrono::milliseconds(grace_ms_),
                [this] { apply(step(presence_, HostEvent::grace_over)); });
-}
-
-void HostWait::stop_timer() {
-  timer_.cancel();
 }
 
 }  // namespace quillora::shell::gtk

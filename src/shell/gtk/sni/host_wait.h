@@ -17,7 +17,6 @@ class HostWait {
  public:
   // The grace after start begins here.
   HostWait(std::chrono::milliseconds grace, std::function<void()> on_unseen);
-  ~HostWait();
   HostWait(const HostWait&) = delete;
   HostWait& operator=(const HostWait&) = delete;
 
@@ -26,7 +25,6 @@ class HostWait {
  private:
   void apply(HostAction action);
   void start_timer();
-  void stop_timer();
 
   guint grace_ms_;
   std::function<void()> on_unseen_;
