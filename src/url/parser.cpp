@@ -543,6 +543,7 @@ class StateMachine {
 }  // namespace
 
 Result<Url> parse(std::string_view input, const Url* base) {
+  if (input.size() > max_address_bytes) return fail("longer than 2 MiB");
   const auto code_points = detail::decode_utf8(input);
   if (!code_points) return fail("not valid UTF-8");
   std::optional<Record> base_record;
@@ -550,7 +551,10 @@ Result<Url> parse(std::string_view input, const Url* base) {
   StateMachine machine(clean_input(*code_points), base_record ? &*base_record : nullptr);
   auto record = machine.run();
   if (!record) return std::unexpected(record.error());
-  return detail::to_url(*record);
+  Url url = detail::to_url(*record);
+  // Percent-encoding and a base can make the address longer than its input was.
+  if (url.href.size() > max_address_bytes) return fail("longer than 2 MiB");
+  return url;
 }
 
 }  // namespace quillora::url

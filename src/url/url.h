@@ -1,6 +1,7 @@
 // A URL parser following the WHATWG URL Standard.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,13 @@ struct Url {
   friend bool operator==(const Url&, const Url&) = default;
 };
 
+// The longest address taken, in bytes. Browsers refuse longer ones (Chromium at 2 MiB),
+// and every address a page names is copied, parsed and remembered on its way through the
+// program: past this a page could make it hold what it likes.
+inline constexpr std::size_t max_address_bytes = std::size_t{2} * 1024 * 1024;
+
 // Parses `input` (UTF-8) against an optional base; the error says briefly why it failed.
+// Input longer than max_address_bytes is refused unread, as is an address that would be.
 Result<Url> parse(std::string_view input, const Url* base = nullptr);
 
 // The getters of the standard's URL object, for code that needs the web's view of a URL.

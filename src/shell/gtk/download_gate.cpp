@@ -39,14 +39,22 @@ bool GestureAllowance::admit(bool user_gesture) {
 }
 
 std::deque<RecentRequests::Entry>::iterator RecentRequests::newest(std::string_view uri) {
+  if (uri.size() > url::max_address_bytes) return entries_.end();
+  const AddressDigest key = digest_of(uri);
   const auto found = std::ranges::find_if(entries_.rbegin(), entries_.rend(),
-                                          [&](const Entry& entry) { return entry.uri == uri; });
+                                          [&](const Entry& entry) { return entry.uri == key; });
   return found == entries_.rend() ? entries_.end() : std::prev(found.base());
 }
 
-void RecentRequests::navigated(std::string uri, bool user_gesture) {
+void RecentRequests::add(std::string_view uri, RequestFacts facts) {
+  // An address no window would load starts no download.
+  if (uri.size() > url::max_address_bytes) return;
   if (entries_.size() == capacity) entries_.pop_front();
-  entries_.push_back(Entry{std::move(uri), RequestFacts{.user_gesture = user_gesture}});
+  entries_.push_back(Entry{digest_of(uri), facts});
+}
+
+void RecentRequests::navigated(std::string_view uri, bool user_gesture) {
+  add(uri, RequestFacts{.user_gesture = user_gesture});
 }
 
 void RecentRequests::responded(std::string_view uri, bool main_frame) {
@@ -55,8 +63,7 @@ void RecentRequests::responded(std::string_view uri, bool main_frame) {
     return;
   }
   // A response without a navigation seen for it (a redirect's end, say).
-  if (entries_.size() == capacity) entries_.pop_front();
-  entries_.push_back(Entry{std::string(uri), RequestFacts{.from_frame = !main_frame}});
+  add(uri, RequestFacts{.from_frame = !main_frame});
 }
 
 RequestFacts RecentRequests::take(std::string_view uri) {

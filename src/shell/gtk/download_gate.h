@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/gtk/address_digest.h"
+
 namespace quillora::shell::gtk {
 
 inline constexpr std::size_t max_running_downloads = 4;
@@ -45,12 +47,13 @@ struct RequestFacts {
   bool from_frame = false;  // a frame's response (not the top-level document's)
 };
 
-// The last few addresses a page navigated to, newest last. Old ones drop out.
+// The last few addresses a page navigated to, newest last, kept as digests (a page
+// decides how long they are). Old ones drop out.
 class RecentRequests {
  public:
   static constexpr std::size_t capacity = 32;
 
-  void navigated(std::string uri, bool user_gesture);
+  void navigated(std::string_view uri, bool user_gesture);
   // A response arrived for `uri`: it updates the newest navigation to it, if any.
   void responded(std::string_view uri, bool main_frame);
   // The facts about the newest request for `uri`, which is then forgotten; defaults
@@ -59,9 +62,10 @@ class RecentRequests {
 
  private:
   struct Entry {
-    std::string uri;
+    AddressDigest uri;
     RequestFacts facts;
   };
+  void add(std::string_view uri, RequestFacts facts);
   // The newest entry for `uri`, or end().
   std::deque<Entry>::iterator newest(std::string_view uri);
   std::deque<Entry> entries_;

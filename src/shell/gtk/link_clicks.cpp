@@ -1,15 +1,18 @@
 #include "shell/gtk/link_clicks.h"
 
+#include <cstring>
 #include <string>
 
 namespace quillora::shell::gtk {
 
-std::string_view link_click_script() {
+std::string link_click_script() {
   // Registered in the capture phase before any page script runs, so the page cannot stop
-  // it seeing a click. A page may post a false click of its own only through a link of
-  // its own: at worst one of its navigations leaves for the opener, whose rules hold.
+  // it seeing a click. Only the user's own clicks count (a script's click() is no
+  // trusted event), and a link whose address is too long to be one the user follows is
+  // not reported: no page can make the program keep what it likes.
   static constexpr std::string_view script = R"JS((function () {
   'use strict';
+  var longest = @LONGEST@;
   var handler = window.webkit && window.webkit.messageHandlers &&
       window.webkit.messageHandlers['quillora-link'];
   if (!handler) return;
@@ -25,6 +28,7 @@ std::string_view link_click_script() {
     return base ? base.getAttribute('target') : '';
   }
   window.addEventListener('click', function (event) {
+    if (!event.isTrusted) return;
     var path = event.composedPath();
     for (var i = 0; i < path.length; i++) {
       var node = path[i];
@@ -41,17 +45,19 @@ std::string_view link_click_script() {
       } else {
         continue;
       }
-      post({href: href, top: topLevel(target)});
+      if (href.length <= longest) post({href: href, top: topLevel(target)});
       return;
     }
   }, true);
 })();
 )JS";
-  return script;
+  std::string text(script);
+  text.replace(text.find("@LONGEST@"), 9, std::to_string(max_followed_link_bytes));
+  return text;
 }
 
-void FollowedLinks::clicked(std::string href, bool top_level, Clock::time_point now) {
-  clicks_.note(std::move(href), Click{.top_level = top_level, .at = now});
+void FollowedLinks::clicked(std::string_view href, bool top_level, Clock::time_point now) {
+  clicks_.note(href, Click{.top_level = top_level, .at = now});
 }
 
 std::optional<bool> FollowedLinks::take(std::string_view href, Clock::time_point now) {
@@ -63,7 +69,7 @@ std::optional<bool> FollowedLinks::take(std::string_view href, Clock::time_point
 LinkClicks::LinkClicks(WebKitUserContentManager* content, const char* world)
     : content_(retain(content)), world_(world) {
   GPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
-      std::string(link_click_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      link_click_script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr));
   webkit_user_content_manager_add_script(content, script.get());
   const std::string name(link_click_handler_name);
@@ -87,6 +93,7 @@ void LinkClicks::on_message(WebKitUserContentManager*, WebKitJavascriptResult* r
   GObjectPtr<JSCValue> top(jsc_value_object_get_property(message, "top"));
   if (!jsc_value_is_string(href.get()) || !jsc_value_is_boolean(top.get())) return;
   GCharPtr text(jsc_value_to_string(href.get()));
+  if (std::strlen(text.get()) > max_followed_link_bytes) return;
   static_cast<LinkClicks*>(self)->followed_.clicked(text.get(), jsc_value_to_boolean(top.get()),
                                                     FollowedLinks::Clock::now());
 }

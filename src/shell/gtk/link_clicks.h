@@ -9,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +22,13 @@ namespace quillora::shell::gtk {
 // The script message handler the link script posts to.
 inline constexpr std::string_view link_click_handler_name = "quillora-link";
 
-// Posts {href, top} for every click on a link (a, area, SVG a) in the frame it runs in;
-// `top` says the link's target is the top-level document.
-std::string_view link_click_script();
+// The longest link address reported. Sign-in links carry state, but a link the user
+// follows is not megabytes long; a longer one is judged only at its response.
+inline constexpr std::size_t max_followed_link_bytes = 64 * 1024;
+
+// Posts {href, top} for every click of the user's on a link (a, area, SVG a) in the frame
+// it runs in; `top` says the link's target is the top-level document.
+std::string link_click_script();
 
 // The clicks of the last moments. A click whose navigation never came (the page cancelled
 // it) is forgotten after `lifetime`, so that a later navigation to the same address is
@@ -33,7 +38,7 @@ class FollowedLinks {
   static constexpr std::chrono::milliseconds lifetime{2000};
   using Clock = std::chrono::steady_clock;
 
-  void clicked(std::string href, bool top_level, Clock::time_point now);
+  void clicked(std::string_view href, bool top_level, Clock::time_point now);
   // Whether the newest click on a link to `href` navigates the top-level document;
   // nothing when no click on such a link came within the lifetime.
   std::optional<bool> take(std::string_view href, Clock::time_point now);

@@ -1,15 +1,16 @@
 // What the engine said about a navigation when it asked, kept by address for a later
 // moment that needs it and is told only the address (a response, a failure, a hand-out).
-// Main thread only.
+// Addresses are kept as digests: a page decides how long they are. Main thread only.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
+
+#include "shell/gtk/address_digest.h"
 
 namespace quillora::shell::gtk {
 
@@ -20,16 +21,18 @@ class RecentByAddress {
   static constexpr std::size_t capacity = Capacity;
 
   // Notes `facts` for `href`; they replace what was noted for it before.
-  void note(std::string href, Facts facts) {
-    std::erase_if(noted_, [&href](const auto& entry) { return entry.first == href; });
+  void note(std::string_view href, Facts facts) {
+    const AddressDigest key = digest_of(href);
+    std::erase_if(noted_, [&key](const auto& entry) { return entry.first == key; });
     if (noted_.size() == capacity) noted_.pop_front();
-    noted_.emplace_back(std::move(href), std::move(facts));
+    noted_.emplace_back(key, std::move(facts));
   }
 
   // What was last noted for `href`, which is then forgotten; nothing if none was.
   std::optional<Facts> take(std::string_view href) {
+    const AddressDigest key = digest_of(href);
     const auto found =
-        std::ranges::find_if(noted_, [href](const auto& entry) { return entry.first == href; });
+        std::ranges::find_if(noted_, [&key](const auto& entry) { return entry.first == key; });
     if (found == noted_.end()) return std::nullopt;
     Facts facts = std::move(found->second);
     noted_.erase(found);
@@ -37,7 +40,7 @@ class RecentByAddress {
   }
 
  private:
-  std::deque<std::pair<std::string, Facts>> noted_;  // oldest first
+  std::deque<std::pair<AddressDigest, Facts>> noted_;  // oldest first
 };
 
 }  // namespace quillora::shell::gtk
