@@ -18,7 +18,6 @@ bool is_web_page(const url::Url& url) {
 bool is_quillora(const url::Url& target, std::string_view base_address) {
   const auto base = url::parse(base_address);
   if (!base) return true;
-  if (target.scheme == "about") return true;
   // A blob's address names the origin that made it; data: documents belong to nobody, and
   // browsers refuse them at the top for that reason.
   if (target.scheme == "blob") {
@@ -73,6 +72,13 @@ shell::NavigationVerdict web_app_verdict(const shell::Navigation& navigation,
                                          const std::vector<std::string>& sign_in_hosts) {
   using shell::NavigationVerdict;
   const url::Url& target = navigation.target;
+  if (target.scheme == "about") {
+    // Whoever made a blank document may have written anything into it, our name included.
+    const auto maker = url::parse(navigation.inherited_origin);
+    const bool made_by_web_app =
+        !url::parse(base_address) || (maker && is_quillora(*maker, base_address));
+    return made_by_web_app ? NavigationVerdict::home : NavigationVerdict::visit;
+  }
   if (is_quillora(target, base_address)) return NavigationVerdict::home;
   // Only web pages are visited: mail and phone links, files, data: documents and blobs of
   // other sites are never shown at the top.

@@ -17,9 +17,10 @@ namespace quillora {
 
 // Whether `target` belongs to the web application at `base_address`: same scheme and host,
 // byte for byte as the parser serialises them (port, credentials, path, query and fragment
-// are not compared), a "blob" address made by such a page, or an "about" address. A "data"
-// address never does. The base is parsed afresh on every call; a base that does not parse
-// keeps everything in the window.
+// are not compared), or a "blob" address made by such a page. A "data" address never does,
+// nor does an "about" one by its address alone: it is whoever made it (see web_app_verdict).
+// The base is parsed afresh on every call; a base that does not parse keeps everything in
+// the window.
 bool is_quillora(const url::Url& target, std::string_view base_address);
 
 // The same against the configured base address.
@@ -34,7 +35,9 @@ const std::vector<std::string>& well_known_sign_in_hosts();
 std::vector<std::string> sign_in_hosts_from_setting(std::string_view setting);
 
 // The verdict of the web-app windows for `navigation`, with `base_address` as home and
-// links to `sign_in_hosts` (compared exactly) kept as visits.
+// links to `sign_in_hosts` (compared exactly) kept as visits. An about: document is home
+// only when the web application made it (its inherited origin is the web app's), and a
+// visit otherwise: it stays, under the strip.
 shell::NavigationVerdict web_app_verdict(const shell::Navigation& navigation,
                                          std::string_view base_address,
                                          const std::vector<std::string>& sign_in_hosts);

@@ -80,6 +80,10 @@ struct Navigation {
   NavigationKind kind = NavigationKind::script;
   // The document the window showed when the navigation began; empty before its first.
   std::string from;
+  // For an about: document (about:blank, about:srcdoc), the origin it takes from the
+  // document that made it, "scheme://host[:port]"; empty while that is not known, or when
+  // that document had none.
+  std::string inherited_origin;
 };
 
 // What a top-level navigation does to the window.

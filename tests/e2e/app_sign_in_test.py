@@ -18,7 +18,7 @@ import time
 import unittest
 
 from app_harness import (BASE, MAIN_TITLE, OTHER, OTHER_HOST, PORT, AppTestCase, click,
-                         focus_record, is_mapped, wait_for)
+                         focus_record, is_mapped, wait_for, window_title)
 
 SIGN_IN_HOST = "127.0.0.3"  # listed in the test build's QUILLORA_SIGN_IN_HOSTS
 SIGN_IN = f"http://{SIGN_IN_HOST}:{PORT}"
@@ -166,6 +166,9 @@ class PopUps(SignInCase, unittest.TestCase):
         self.assertEqual(self.web.wait_loaded("/popup-signin")["href"], f"{OTHER}/popup-signin")
         popup = wait_for(lambda: self.new_windows(before), what="the pop-up window")
         self.assertEqual(len(popup), 1)
+        # Its title says whose page it is before what the page calls itself.
+        wait_for(lambda: window_title(popup[0]) == f"{OTHER_HOST} — bridge runner",
+                 what=f"the pop-up's title, {window_title(popup[0])!r} so far")
         # As tall as it asked, less the strip that names the provider.
         height = self.web.run("/popup-signin", [{"viewport": True}])[0]["height"]
         self.assertLess(height, 600 - 20)

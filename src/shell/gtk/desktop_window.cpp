@@ -207,9 +207,9 @@ void DesktopWindow::build() {
           .popup = shows_local_page()
                        ? std::function<WebKitWebView*(const OpenRequest&)>{}
                        : [this](const OpenRequest& request) { return make_popup(request); },
-          .committed = [this](
-                           const std::string& uri,
-                           NavigationVerdict where) { visit_strip_->follow(view_, uri, where); }});
+          .opened_by_page = false,
+          .shown =
+              [this](const ShownDocument& document) { visit_strip_->follow(view_, document); }});
 
   crash_recovery_ =
       std::make_unique<CrashRecovery>(view_, options_.label, options_.unreachable_page,

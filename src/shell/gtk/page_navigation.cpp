@@ -62,6 +62,12 @@ PageNavigation::PageNavigation(GtkWindow* window, WebKitWebView* view,
       drop_guard_(view),
       pending_(adopt(g_cancellable_new())),
       link_clicks_(content, navigation_world) {
+  if (options_.opened_by_page) {
+    // The blank document the opening page made, which may already hold what it wrote.
+    document_ = ShownDocument{.uri = "about:blank", .origin = {}, .where = NavigationVerdict::home};
+    document_.where = judge_document();
+    held_ = true;
+  }
   if (options_.unreachable_page) {
     reconnect_ = std::make_unique<Reconnect>(GTK_WIDGET(window), options_.first_retry_delay,
                                              [this] { retry(); });
@@ -75,6 +81,8 @@ PageNavigation::PageNavigation(GtkWindow* window, WebKitWebView* view,
 }
 
 PageNavigation::~PageNavigation() {
+  for (const auto& decision : held_decisions_)
+    webkit_policy_decision_ignore(decision.get());
   g_cancellable_cancel(pending_.get());
   g_signal_handlers_disconnect_by_data(view_.get(), this);
 }
@@ -84,7 +92,73 @@ NavigationVerdict PageNavigation::verdict(const url::Url& target, NavigationKind
   return options_.rule(Navigation{.target = target,
                                   .local_page = is_local_uri(target.href),
                                   .kind = kind,
-                                  .from = committed_uri_});
+                                  .from = document_.uri,
+                                  .inherited_origin = {}});
+}
+
+NavigationVerdict PageNavigation::judge_document() const {
+  const auto address = parsed(document_.uri.c_str());
+  if (!options_.rule || !address) return NavigationVerdict::home;
+  return options_.rule(Navigation{.target = *address,
+                                  .local_page = is_local_uri(address->href),
+                                  .kind = NavigationKind::script,
+                                  .from = document_.uri,
+                                  .inherited_origin = document_.origin}) == NavigationVerdict::home
+             ? NavigationVerdict::home
+             : NavigationVerdict::visit;
+}
+
+// A question to the shown document about its origin, while it is under way.
+struct PageNavigation::OriginQuestion {
+  PageNavigation* navigation;
+  unsigned commit;  // the document asked: the one shown after this many commits
+  std::function<void()> then;
+};
+
+void PageNavigation::learn_origin(std::function<void()> then) {
+  // In our own world: the page cannot change what its document's origin getter says there.
+  webkit_web_view_evaluate_javascript(view_.get(), "self.origin", -1, navigation_world, nullptr,
+                                      pending_.get(), on_origin,
+                                      new OriginQuestion{this, commits_, std::move(then)});
+}
+
+void PageNavigation::on_origin(GObject* view, GAsyncResult* result, gpointer question) {
+  std::unique_ptr<OriginQuestion> request(static_cast<OriginQuestion*>(question));
+  GError* raw_error = nullptr;
+  GObjectPtr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+  GErrorPtr error(raw_error);
+  // Cancelled: the navigation is gone.
+  if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  if (value && jsc_value_is_string(value.get())) {
+    GCharPtr origin(jsc_value_to_string(value.get()));
+    request->navigation->origin_learned(request->commit, origin.get());
+  }
+  if (request->then) request->then();
+}
+
+void PageNavigation::origin_learned(unsigned commit, const char* origin) {
+  // Another document has committed since the question: its own answer will come.
+  if (commit != commits_) return;
+  const auto parsed_origin = url::origin_of(std::string_view(origin));
+  document_.origin = parsed_origin ? url::serialise(*parsed_origin) : std::string();
+  const NavigationVerdict where = judge_document();
+  document_.where = where;
+  if (options_.shown) options_.shown(document_);
+}
+
+void PageNavigation::release(bool load) {
+  held_ = false;
+  auto decisions = std::move(held_decisions_);
+  held_decisions_.clear();
+  for (const auto& decision : decisions) {
+    if (load) {
+      decide_navigation(decision.get(), webkit_navigation_policy_decision_get_navigation_action(
+                                            WEBKIT_NAVIGATION_POLICY_DECISION(decision.get())));
+    } else {
+      webkit_policy_decision_ignore(decision.get());
+    }
+  }
 }
 
 void PageNavigation::hand_out(const url::Url& target, bool user_gesture) const {
@@ -110,6 +184,11 @@ PageNavigation::Noted PageNavigation::take_noted(const url::Url& target) {
 bool PageNavigation::decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      if (held_) {
+        // Decided once the window is known to be one of ours (see release()).
+        held_decisions_.push_back(retain(decision));
+        return true;
+      }
       decide_navigation(decision, webkit_navigation_policy_decision_get_navigation_action(
                                       WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       return true;
@@ -177,7 +256,7 @@ void PageNavigation::decide_new_window(WebKitPolicyDecision* decision,
 }
 
 bool PageNavigation::may_pop_up(WebKitNavigationAction* action) const {
-  return options_.popup && where_ == NavigationVerdict::home && !committed_uri_.empty() &&
+  return options_.popup && document_.where == NavigationVerdict::home && !document_.uri.empty() &&
          webkit_navigation_action_is_user_gesture(action) != FALSE &&
          webkit_navigation_action_get_navigation_type(action) !=
              WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
@@ -300,11 +379,20 @@ void PageNavigation::load_changed(WebKitLoadEvent event) {
       provisional_ = false;
       deadline_.cancel();
       const char* uri = webkit_web_view_get_uri(view_.get());
-      committed_uri_ = uri != nullptr ? uri : "";
-      const auto document = parsed(uri);
-      where_ = document && options_.rule && !is_home(*document) ? NavigationVerdict::visit
-                                                                : NavigationVerdict::home;
-      if (options_.committed) options_.committed(committed_uri_, where_);
+      ++commits_;
+      document_.uri = uri != nullptr ? uri : "";
+      const auto address = parsed(uri);
+      // An about: document's origin is the one it took from whoever made it, which only
+      // the document can tell: until it does, the document is nobody's.
+      const bool made_elsewhere = address && address->scheme == "about";
+      document_.origin = {};
+      if (address && !made_elsewhere) {
+        if (const std::string origin = url::api::origin(*address); origin != "null")
+          document_.origin = origin;
+      }
+      document_.where = judge_document();
+      if (options_.shown) options_.shown(document_);
+      if (made_elsewhere) learn_origin({});
       if (showing_error_page_)
         showing_error_page_ = false;
       else if (reconnect_)
@@ -363,8 +451,8 @@ void PageNavigation::on_uri_changed(GObject*, GParamSpec*, gpointer self) {
   // A document may change its own address only within its origin (fragments, the history
   // API). A change to another origin is a load that has not committed yet: the running
   // document is still the old one.
-  if (uri != nullptr && url::same_origin(uri, navigation.committed_uri_))
-    navigation.committed_uri_ = uri;
+  if (uri != nullptr && url::same_origin(uri, navigation.document_.uri))
+    navigation.document_.uri = uri;
 }
 
 }  // namespace quillora::shell::gtk

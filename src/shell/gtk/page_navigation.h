@@ -8,9 +8,11 @@
 //   another site (frames keep theirs);
 // - an address no frame can show (mailto:, tel:) is let fail, and only the main frame's
 //   failure is handed out.
-// Each address handed out says whether the user's own action started it. When the
-// window's own site cannot be reached, the window shows the program's page for it and
-// reconnects by itself; another site's failure is the engine's to show. Main thread only.
+// Each address handed out says whether the user's own action started it. An about:
+// document is whoever made it: the document is asked for the origin it took, and is a
+// visit until it says the window's own site. When the window's own site cannot be reached,
+// the window shows the program's page for it and reconnects by itself; another site's
+// failure is the engine's to show. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/gtk/drop_guard.h"
 #include "shell/gtk/glib_handles.h"
@@ -28,6 +31,7 @@
 #include "shell/gtk/main_loop_call.h"
 #include "shell/gtk/recent_by_address.h"
 #include "shell/gtk/reconnect.h"
+#include "shell/gtk/shown_document.h"
 #include "shell/window.h"
 
 namespace quillora::shell::gtk {
@@ -48,8 +52,11 @@ struct PageNavigationOptions {
   // view for it (see popup_window.h), or null when it may not have one; it is then handed
   // out. Empty: every new window is handed out.
   std::function<WebKitWebView*(const OpenRequest&)> popup;
-  // A document committed in the main frame, with the rule's verdict on its address.
-  std::function<void(const std::string& uri, NavigationVerdict verdict)> committed;
+  // The view is a window a page opened: it starts on a blank document of that page's, and
+  // its navigations wait until release() says whether it may load at all.
+  bool opened_by_page = false;
+  // The main frame shows another document, or what is known of it changed.
+  std::function<void(const ShownDocument&)> shown;
 };
 
 class PageNavigation {
@@ -65,9 +72,16 @@ class PageNavigation {
   // followed within its origin as the document changes its own address (fragments, the
   // history API). A load that has only started does not change its origin, although the
   // view's address already has.
-  const std::string& committed_uri() const { return committed_uri_; }
-  // The rule's verdict on the committed document: home until one commits.
-  NavigationVerdict where() const { return where_; }
+  const std::string& committed_uri() const { return document_.uri; }
+  // The rule's verdict on the shown document: home until one commits, in a window the
+  // program opened.
+  NavigationVerdict where() const { return document_.where; }
+  const ShownDocument& document() const { return document_; }
+  // Asks the shown document whose it is, as for an about: document that commits; `then`
+  // runs once it answered (or could not).
+  void learn_origin(std::function<void()> then);
+  // Lets the navigations of a window a page opened go on, or refuses them all.
+  void release(bool load);
   // The rule's verdict on `target`, reached by a navigation of `kind` from the committed
   // document.
   NavigationVerdict verdict(const url::Url& target, NavigationKind kind) const;
@@ -87,6 +101,11 @@ class PageNavigation {
   bool is_home(const url::Url& target) const {
     return verdict(target, NavigationKind::script) == NavigationVerdict::home;
   }
+  // The rule's verdict on the shown document, with the origin it is known to have.
+  NavigationVerdict judge_document() const;
+  struct OriginQuestion;
+  void origin_learned(unsigned commit, const char* origin);
+  static void on_origin(GObject* view, GAsyncResult* result, gpointer question);
   void hand_out(const url::Url& target, bool user_gesture) const;
   // What was noted of a navigation to `target` when the engine asked (or a script's
   // navigation without a gesture, if nothing was), which is then forgotten.
@@ -124,8 +143,10 @@ class PageNavigation {
   GObjectPtr<GCancellable> pending_;      // scripts still running in the page
   LinkClicks link_clicks_;
   RecentByAddress<Noted> noted_;
-  std::string committed_uri_;
-  NavigationVerdict where_ = NavigationVerdict::home;
+  ShownDocument document_;
+  unsigned commits_ = 0;  // documents committed so far: an answer about an older one is stale
+  bool held_ = false;     // a page's window whose navigations wait for release()
+  std::vector<GObjectPtr<WebKitPolicyDecision>> held_decisions_;
   bool provisional_ = false;         // a main-frame load has started and not committed
   bool showing_error_page_ = false;  // the next commit is the unreachable page
   MainLoopCall deadline_;

@@ -1,6 +1,7 @@
 #include "shell/gtk/popup_window.h"
 
 #include <algorithm>
+#include <string>
 
 namespace quillora::shell::gtk {
 namespace {
@@ -25,7 +26,6 @@ PopupWindow::PopupWindow(WebKitWebView* opener, const OpenRequest& request, Popu
   gtk_window_set_transient_for(window_.get(), services_.opener_window);
   gtk_window_set_destroy_with_parent(window_.get(), TRUE);
   gtk_window_set_position(window_.get(), GTK_WIN_POS_CENTER_ON_PARENT);
-  gtk_window_set_title(window_.get(), request_.target.host.value_or("").c_str());
 
   // A content manager of its own: none of the opener's scripts or bridge.
   content_ = adopt(webkit_user_content_manager_new());
@@ -44,9 +44,9 @@ PopupWindow::PopupWindow(WebKitWebView* opener, const OpenRequest& request, Popu
                             .first_retry_delay = gtk::first_retry_delay,
                             .load_deadline = default_load_deadline,
                             .popup = {},  // no pop-ups of pop-ups
-                            .committed = [this](const std::string& uri, NavigationVerdict where) {
-                              strip_->follow(view_, uri, where);
-                            }});
+                            .opened_by_page = true,
+                            .shown = [this](const ShownDocument&) { follow_document(); }});
+  follow_document();
 
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), strip_->widget(), FALSE, FALSE, 0);
@@ -78,17 +78,34 @@ void PopupWindow::close() {
 void PopupWindow::ready_to_show() {
   WebKitWindowProperties* properties = webkit_web_view_get_window_properties(view_);
   if (!asks_for_popup(properties, GTK_WIDGET(opener_))) {
-    // A plain window.open: a tab in a browser, so the browser's.
+    // A plain window.open: a tab in a browser, so the browser's, and nothing of it is
+    // asked for from in here.
+    navigation_->release(false);
     if (services_.hand_out) services_.hand_out(request_);
     close();
     return;
   }
+  navigation_->release(true);
   GdkRectangle asked{};
   webkit_window_properties_get_geometry(properties, &asked);
   const int width = std::clamp(asked.width > 0 ? asked.width : 500, min_width, max_width);
   const int height = std::clamp(asked.height > 0 ? asked.height : 600, min_height, max_height);
   gtk_window_set_default_size(window_.get(), width, height);
-  gtk_window_present(window_.get());
+  // Shown once its strip can say whose it is: the page (or the frame) that opened it.
+  navigation_->learn_origin([this] {
+    if (open_) gtk_window_present(window_.get());
+  });
+}
+
+void PopupWindow::follow_document() {
+  const ShownDocument& document = navigation_->document();
+  strip_->follow(view_, document);
+  // The page's own title only after whose it is, as browsers' pop-ups show their address:
+  // a page cannot pass itself off as one of the program's windows.
+  const char* title = webkit_web_view_get_title(view_);
+  std::string text = site_name(document);
+  if (title != nullptr && *title != 0) text += std::string(" — ") + title;
+  gtk_window_set_title(window_.get(), text.c_str());
 }
 
 void PopupWindow::on_ready_to_show(WebKitWebView*, gpointer self) {
@@ -105,9 +122,7 @@ gboolean PopupWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 void PopupWindow::on_title(GObject*, GParamSpec*, gpointer self) {
-  auto& popup = *static_cast<PopupWindow*>(self);
-  const char* title = webkit_web_view_get_title(popup.view_);
-  if (title != nullptr && *title != 0) gtk_window_set_title(popup.window_.get(), title);
+  static_cast<PopupWindow*>(self)->follow_document();
 }
 
 }  // namespace quillora::shell::gtk

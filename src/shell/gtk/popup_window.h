@@ -1,12 +1,15 @@
 // A sign-in pop-up: window.open with a width or height, from the user's click in the web
 // app's own page, opens in a small window of ours instead of the browser, in the same web
 // process as its opener, so that the provider's page can hand its result to
-// window.opener. It has the visit strip and its opener's navigation rule; its page gets
-// no bridge and opens no windows of its own. It closes when its page calls
-// window.close(), when the user closes it, and when its opener is hidden. A window.open
-// without such features is no pop-up: its address goes to the opener's hand-out
-// instead, and nothing is shown. A page that asks for exactly its opener's size is taken
-// for one without features: the engine reports them alike. Main thread only.
+// window.opener. The engine does not say which frame opened it, so it starts as whoever
+// made its first, blank document (a frame of another site, perhaps): the strip names that
+// site, and goes only once a page of the web app's own site commits in it; its title
+// starts with the site. It has its opener's navigation rule; its page gets no bridge and
+// opens no windows of its own. It closes when its page calls window.close(), when the
+// user closes it, and when its opener is hidden. A window.open without such features is
+// no pop-up: its address goes to the opener's hand-out instead, nothing is shown and
+// nothing loads. A page that asks for exactly its opener's size is taken for one without
+// features: the engine reports them alike. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -57,6 +60,8 @@ class PopupWindow {
 
  private:
   void ready_to_show();
+  // The strip and the title follow whose document the pop-up shows.
+  void follow_document();
   static void on_ready_to_show(WebKitWebView*, gpointer self);
   static void on_view_close(WebKitWebView*, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);

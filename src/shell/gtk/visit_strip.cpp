@@ -62,12 +62,12 @@ VisitStrip::~VisitStrip() {
   g_signal_handlers_disconnect_by_data(button_, this);
 }
 
-void VisitStrip::show(const std::string& host, Connection connection) {
+void VisitStrip::show(const std::string& site, Connection connection) {
   const bool secure = connection == Connection::secure;
   gtk_image_set_from_icon_name(GTK_IMAGE(icon_),
                                secure ? "channel-secure-symbolic" : "channel-insecure-symbolic",
                                GTK_ICON_SIZE_BUTTON);
-  gtk_label_set_text(GTK_LABEL(host_), host.c_str());
+  gtk_label_set_text(GTK_LABEL(host_), site.c_str());
   gtk_label_set_text(GTK_LABEL(status_), secure ? "Secure connection" : "Not secure");
   gtk_widget_show(box_.get());
 }
@@ -80,18 +80,20 @@ bool VisitStrip::shown() const {
   return gtk_widget_get_visible(box_.get()) != FALSE;
 }
 
-void VisitStrip::follow(WebKitWebView* view, const std::string& uri, NavigationVerdict where) {
-  const auto address = url::parse(uri);
-  if (where == NavigationVerdict::home || !address || !address->host) {
+void VisitStrip::follow(WebKitWebView* view, const ShownDocument& document) {
+  if (document.where == NavigationVerdict::home) {
     hide();
     return;
   }
+  // Only a page that came over a verified connection is said to be secure; a blank
+  // document holds whatever its maker wrote.
+  const auto address = url::parse(document.uri);
   GTlsCertificate* certificate = nullptr;
   GTlsCertificateFlags errors{};
-  const bool secure = address->scheme == "https" &&
+  const bool secure = address && address->scheme == "https" &&
                       webkit_web_view_get_tls_info(view, &certificate, &errors) != FALSE &&
                       errors == 0;
-  show(*address->host, secure ? Connection::secure : Connection::not_secure);
+  show(site_name(document), secure ? Connection::secure : Connection::not_secure);
 }
 
 void VisitStrip::on_clicked(GtkButton*, gpointer self) {

@@ -1,7 +1,8 @@
-// The strip above a window's page while its top-level document is on another site (a
-// sign-in at an identity provider): the site's host, whether the connection is secure,
-// and a button back to the window's own site. Native, outside the page, so no page can
-// draw or hide it. Main thread only.
+// The strip above a window's page while its top-level document is not the window's own:
+// another site's page (a sign-in at an identity provider), or a blank document another
+// site made. It names whose document it is (the host of its origin), whether the
+// connection is secure, and has a button back to the window's own site. Native, outside
+// the page, so no page can draw or hide it. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,7 +12,7 @@
 #include <string>
 
 #include "shell/gtk/glib_handles.h"
-#include "shell/window.h"
+#include "shell/gtk/shown_document.h"
 
 namespace quillora::shell::gtk {
 
@@ -27,13 +28,13 @@ class VisitStrip {
 
   // Hidden until shown; the window packs it above its page.
   GtkWidget* widget() const { return box_.get(); }
-  // Shows `host` (as the address parser serialises it: internationalised names in their
-  // ASCII form, which cannot be mistaken for another) and the connection.
-  void show(const std::string& host, Connection connection);
+  // Shows `site` (a host as the address parser serialises it: internationalised names in
+  // their ASCII form, which cannot be mistaken for another) and the connection.
+  void show(const std::string& site, Connection connection);
   void hide();
   bool shown() const;
-  // Shown while `view`'s committed document, at `uri`, is a visit; hidden at home.
-  void follow(WebKitWebView* view, const std::string& uri, NavigationVerdict where);
+  // Shown while `view`'s document is not the window's own; hidden at home.
+  void follow(WebKitWebView* view, const ShownDocument& document);
 
  private:
   static void on_clicked(GtkButton*, gpointer self);

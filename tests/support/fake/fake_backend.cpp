@@ -687,11 +687,13 @@ bool FakeBackend::navigate(std::string_view label, std::string_view address,
     }
     auto target = url::parse(address);
     if (!target) return;
-    stays =
-        !options.navigation_rule ||
-        options.navigation_rule(shell::Navigation{
-            .target = *target, .local_page = source.local_page, .kind = source.kind, .from = {}}) !=
-            shell::NavigationVerdict::leave;
+    stays = !options.navigation_rule ||
+            options.navigation_rule(shell::Navigation{.target = *target,
+                                                      .local_page = source.local_page,
+                                                      .kind = source.kind,
+                                                      .from = {},
+                                                      .inherited_origin = {}}) !=
+                shell::NavigationVerdict::leave;
     if (!stays && options.open_request_handler && self)
       options.open_request_handler(
           *self, shell::OpenRequest{.target = *target, .user_gesture = source.user_gesture});

@@ -43,8 +43,9 @@ TEST(IsQuillora, ComparesOnlySchemeAndHostOfTheBase) {
       {"mailto:someone@app.quillora.test", false},  // no host
       {"file:///etc/passwd", false},                // empty host
       {"file://app.quillora.test/x", false},        // scheme differs
-      {"about:blank", true},
-      {"about:srcdoc", true},
+      // An about: document is whoever made it; its address alone names nobody.
+      {"about:blank", false},
+      {"about:srcdoc", false},
       // A data: document belongs to no site; a blob to the site that made it.
       {"data:text/html,<p>hi</p>", false},
       {"blob:https://app.quillora.test/5b8c3c1e-6d7e-4a8e-9d4f-0a1b2c3d4e5f", true},
@@ -80,7 +81,7 @@ TEST(IsQuillora, BaseThatDoesNotParseKeepsEverything) {
 TEST(IsQuillora, BaseWithoutHostKeepsOnlyInPageUrls) {
   EXPECT_FALSE(is_quillora(parsed("mailto:x@y.z"), "mailto:x@y.z"));
   EXPECT_FALSE(is_quillora(parsed("file:///srv/app/today"), "file:///srv/app"));
-  EXPECT_TRUE(is_quillora(parsed("about:blank"), "mailto:x@y.z"));
+  EXPECT_FALSE(is_quillora(parsed("about:blank"), "mailto:x@y.z"));
 }
 
 TEST(IsQuillora, BaseWithPathStillComparesOnlySchemeAndHost) {
@@ -96,8 +97,11 @@ using shell::NavigationVerdict;
 shell::Navigation navigation(std::string_view target, NavigationKind kind = NavigationKind::script,
                              std::string from = "https://app.quillora.test/today",
                              bool local_page = false) {
-  return {
-      .target = parsed(target), .local_page = local_page, .kind = kind, .from = std::move(from)};
+  return {.target = parsed(target),
+          .local_page = local_page,
+          .kind = kind,
+          .from = std::move(from),
+          .inherited_origin = {}};
 }
 
 TEST(WebAppVerdict, TheWebAppIsHomeFlowsVisitAndLinksToOtherSitesLeave) {
@@ -117,7 +121,6 @@ TEST(WebAppVerdict, TheWebAppIsHomeFlowsVisitAndLinksToOtherSitesLeave) {
       // Home, however it is reached.
       {"https://app.quillora.test/auth/callback?code=1", NavigationKind::redirect, provider, home},
       {"https://app.quillora.test/other", NavigationKind::link, provider, home},
-      {"about:blank", NavigationKind::script, app, home},
       // A flow the web app's page began stays: the server's redirect, a form, a script.
       {provider, NavigationKind::redirect, app, visit},
       {provider, NavigationKind::form, app, visit},
@@ -148,6 +151,37 @@ TEST(WebAppVerdict, TheWebAppIsHomeFlowsVisitAndLinksToOtherSitesLeave) {
               row.verdict)
         << row.target << " from " << row.from << " kind " << static_cast<int>(row.kind);
   }
+}
+
+// A frame of another site can open a blank window, or take the window to a blank
+// document, and write what it likes there, our name included: such a document is the
+// web app's only when the web app made it, and otherwise stays as a visit, under the strip.
+TEST(WebAppVerdict, AnAboutDocumentIsHomeOnlyWhenTheWebAppMadeIt) {
+  const std::vector<std::string> none;
+  struct Case {
+    const char* target;
+    const char* inherited_origin;
+    NavigationVerdict verdict;
+  };
+  const Case cases[] = {
+      {"about:blank", "https://app.quillora.test", NavigationVerdict::home},
+      {"about:srcdoc", "https://app.quillora.test:8443", NavigationVerdict::home},
+      {"about:blank", "https://widget.example", NavigationVerdict::visit},
+      {"about:blank", "http://app.quillora.test", NavigationVerdict::visit},
+      {"about:blank#x", "https://app.quillora.test.evil.example", NavigationVerdict::visit},
+      {"about:blank", "", NavigationVerdict::visit},  // not known yet, or opaque
+      {"about:blank", "null", NavigationVerdict::visit},
+  };
+  for (const auto& row : cases) {
+    for (const auto kind : {NavigationKind::script, NavigationKind::link}) {
+      shell::Navigation blank = navigation(row.target, kind);
+      blank.inherited_origin = row.inherited_origin;
+      EXPECT_EQ(web_app_verdict(blank, "https://app.quillora.test", none), row.verdict)
+          << row.target << " made by " << row.inherited_origin;
+    }
+  }
+  // A base that does not parse keeps everything home, as it does any other address.
+  EXPECT_EQ(web_app_verdict(navigation("about:blank"), "not a url", none), NavigationVerdict::home);
 }
 
 TEST(WebAppVerdict, BeforeTheFirstDocumentALinkToAnotherSiteLeaves) {

@@ -48,12 +48,14 @@ TEST(PackagedConfig, DeclaresOnlyTheHiddenFixedSizeSetupWindow) {
   EXPECT_EQ(options.navigation_rule({.target = *remote,
                                      .local_page = false,
                                      .kind = shell::NavigationKind::redirect,
-                                     .from = local->href}),
+                                     .from = local->href,
+                                     .inherited_origin = {}}),
             shell::NavigationVerdict::leave);
   EXPECT_EQ(options.navigation_rule({.target = *local,
                                      .local_page = true,
                                      .kind = shell::NavigationKind::script,
-                                     .from = {}}),
+                                     .from = {},
+                                     .inherited_origin = {}}),
             shell::NavigationVerdict::home);
 }
 
