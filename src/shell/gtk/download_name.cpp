@@ -1,6 +1,9 @@
 #include "shell/gtk/download_name.h"
 
 #include <glib.h>
+#include <unicode/uchar.h>
+
+#include <utility>
 
 #include "shell/gtk/glib_handles.h"
 
@@ -10,6 +13,78 @@ namespace {
 constexpr std::string_view fallback_name = "download";
 // An extension longer than this is part of the name, not something to keep when cutting.
 constexpr std::size_t longest_extension = 16;
+
+bool has(gunichar c, UProperty property) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), property) != 0;
+}
+
+// Drawn as nothing, or as an empty cell, without being white space: invisible formatting
+// (bidirectional overrides, zero-width characters, which can make "exe.pdf" show as
+// something else), the rest of the default-ignorable set (Hangul fillers, combining
+// grapheme joiner, tags...), and the blank braille pattern and musical null notehead,
+// drawn as empty cells.
+bool draws_blank(gunichar c) {
+  constexpr gunichar braille_pattern_blank = 0x2800;
+  constexpr gunichar musical_null_notehead = 0x1D159;
+  return g_unichar_type(c) == G_UNICODE_FORMAT || c == braille_pattern_blank ||
+         c == musical_null_notehead || has(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+bool is_replaced(gunichar c) {
+  const GUnicodeType type = g_unichar_type(c);
+  return c == '/' || c == '\\' || type == G_UNICODE_CONTROL || type == G_UNICODE_LINE_SEPARATOR ||
+         type == G_UNICODE_PARAGRAPH_SEPARATOR;
+}
+
+// Valid UTF-8 `text` with only characters that show: separators and control characters
+// become '_', blank-drawing ones go, a joiner stays only between two visible characters
+// and a variation selector only right after one, so none of them can stand in a run or
+// alone; a run of white space becomes one space (a single white space stays as it is).
+std::string visible_characters(const char* text) {
+  // A dot counts as no visible character: a selector or joiner beside it would stay
+  // behind alone when leading or trailing dots are trimmed.
+  enum class Last { nothing, visible, selector, dot, space };
+  Last last = Last::nothing;
+  std::string shown;
+  std::string_view joiner;      // waits for the visible character it joins to
+  std::size_t space_start = 0;  // where the last white space starts in `shown`
+  for (const char* at = text; *at != '\0'; at = g_utf8_next_char(at)) {
+    const gunichar c = g_utf8_get_char(at);
+    const std::string_view bytes(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
+    if (is_replaced(c)) {
+      shown += std::exchange(joiner, {});
+      shown += '_';
+      last = Last::visible;
+    } else if (has(c, UCHAR_VARIATION_SELECTOR)) {
+      if (last == Last::visible && joiner.empty()) {
+        shown += bytes;
+        last = Last::selector;
+      }
+    } else if (has(c, UCHAR_JOIN_CONTROL)) {
+      if ((last == Last::visible || last == Last::selector) && joiner.empty()) joiner = bytes;
+    } else if (draws_blank(c)) {
+      continue;
+    } else if (g_unichar_isspace(c)) {
+      joiner = {};
+      if (last == Last::space) {
+        shown.replace(space_start, std::string::npos, " ");
+      } else {
+        space_start = shown.size();
+        shown += bytes;
+      }
+      last = Last::space;
+    } else if (c == '.') {
+      joiner = {};
+      shown += '.';
+      last = Last::dot;
+    } else {
+      shown += std::exchange(joiner, {});
+      shown += bytes;
+      last = Last::visible;
+    }
+  }
+  return shown;
+}
 
 bool is_dropped_end(gunichar c) {
   return c == '.' || g_unichar_isspace(c);
@@ -52,21 +127,8 @@ std::string_view cut_bytes(std::string_view text, std::size_t bytes) {
 
 std::string safe_download_name(std::string_view suggested) {
   const GCharPtr valid(g_utf8_make_valid(suggested.data(), static_cast<gssize>(suggested.size())));
-  std::string plain;
-  for (const char* at = valid.get(); *at != '\0'; at = g_utf8_next_char(at)) {
-    const gunichar c = g_utf8_get_char(at);
-    const GUnicodeType type = g_unichar_type(c);
-    // Invisible formatting (bidirectional overrides, zero-width characters) can make
-    // "exe.pdf" show as something else: dropped.
-    if (type == G_UNICODE_FORMAT) continue;
-    if (c == '/' || c == '\\' || type == G_UNICODE_CONTROL || type == G_UNICODE_LINE_SEPARATOR ||
-        type == G_UNICODE_PARAGRAPH_SEPARATOR) {
-      plain += '_';
-      continue;
-    }
-    plain.append(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
-  }
-  std::string_view name = trim_back(trim_front(plain));
+  const std::string shown = visible_characters(valid.get());
+  std::string_view name = trim_back(trim_front(shown));
   if (name.empty()) return std::string(fallback_name);
   if (name.size() <= max_download_name_bytes) return std::string(name);
 

@@ -14,10 +14,14 @@ namespace quillora::shell::gtk {
 // name adds to it.
 inline constexpr std::size_t max_download_name_bytes = 200;
 
-// `suggested` as one plain file name: valid UTF-8, no path separators, no control or
-// invisible formatting characters (which can disguise an extension), no leading dots or
-// spaces, no trailing dots or spaces, at most max_download_name_bytes with its extension
-// kept. "download" when nothing is left.
+// `suggested` as one plain file name that shows what it is: valid UTF-8, no path
+// separators or control characters, nothing that draws as blank without being white
+// space (formatting characters, Unicode's default-ignorable ones such as the Hangul
+// fillers, the blank braille pattern), which could push an extension out of sight; a
+// joiner stays only between two visible characters and a variation selector only right
+// after one (emoji, Persian, Mongolian need them). A run of white space becomes one space;
+// no leading dots or spaces, no trailing dots or spaces, at most max_download_name_bytes
+// with its extension kept. "download" when nothing is left.
 std::string safe_download_name(std::string_view suggested);
 
 // `name` if `taken` says it is free, else "stem (1).ext", "stem (2).ext"... (".tar.gz"

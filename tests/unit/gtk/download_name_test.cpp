@@ -42,6 +42,57 @@ TEST(SafeDownloadName, MakesAnySuggestionOnePlainVisibleFile) {
     EXPECT_EQ(safe_download_name(c.suggested), c.safe) << c.suggested;
 }
 
+std::string repeated(std::string_view text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i)
+    result += text;
+  return result;
+}
+
+// Characters that draw as blank without being white space, and runs of white space, would
+// push a name's real extension out of sight: "invoice.pdf" and, far to the right, ".sh".
+TEST(SafeDownloadName, LeavesNoBlankThatCouldHideTheExtension) {
+  struct Case {
+    std::string suggested;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"invoice.pdf" + repeated("\u3164", 12) + ".sh", "invoice.pdf.sh"},  // Hangul filler
+      {"invoice.pdf" + repeated("\u2800", 30) + ".sh", "invoice.pdf.sh"},  // braille blank
+      {"invoice.pdf\u115F\u1160\uFFA0\U0001D159.sh", "invoice.pdf.sh"},    // their kin
+      {"invoice.pdf\u034F\u17B4\U000E0041.sh", "invoice.pdf.sh"},  // other default-ignorables
+      {"invoice.pdf" + repeated(" ", 40) + ".sh", "invoice.pdf .sh"},
+      {"invoice.pdf \u3000\u00A0\u2003\u3164 .sh", "invoice.pdf .sh"},
+      {"a \u3164 b.txt", "a b.txt"},
+      {"a\u3000b.txt", "a\u3000b.txt"},  // one white space stays as it is
+      // Joiners and variation selectors neither stand alone nor come in runs.
+      {"invoice.pdf" + repeated("\u200D", 20) + ".sh", "invoice.pdf.sh"},
+      {"x\u200D\u200C\u200Dy.txt", "x\u200Dy.txt"},
+      {"x" + repeated("\uFE0F", 20) + ".txt", "x\uFE0F.txt"},
+      {"\uFE0F\u200Dreport.txt", "report.txt"},
+      {"report \uFE0F\u200D.txt", "report .txt"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(safe_download_name(c.suggested), c.safe) << c.suggested;
+}
+
+TEST(SafeDownloadName, KeepsOrdinaryNamesAsTheyAre) {
+  for (const std::string name : {
+           "report.pdf", "backup 2024-05-01.tar.gz",
+           "\u041E\u0442\u0447\u0451\u0442 \u0437\u0430 \u043C\u0430\u0439.docx",  // Russian
+           "\u5831\u544A\u66F8 \u7B2C3\u7248.pdf",                                 // Japanese
+           "\uBCF4\uACE0\uC11C.hwp",                                               // Korean
+           "\u062A\u0642\u0631\u064A\u0631.pdf",                                   // Arabic
+           "\u0930\u093F\u092A\u094B\u0930\u094D\u091F.pdf",                       // Hindi
+           "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645.txt",  // Persian, with its non-joiner
+           "\U0001F389 party.jpg",
+           "\u2764\uFE0F.png",                     // an emoji in emoji presentation
+           "\U0001F469\u200D\U0001F4BB notes.md",  // two emoji joined into one
+           "\U0001F44D\U0001F3FD.gif",             // with a skin tone
+       })
+    EXPECT_EQ(safe_download_name(name), name);
+}
+
 TEST(SafeDownloadName, CutsLongNamesKeepingTheExtensionAndWholeCharacters) {
   const std::string long_name = std::string(300, 'a') + ".pdf";
   EXPECT_EQ(safe_download_name(long_name), std::string(max_download_name_bytes - 4, 'a') + ".pdf");
