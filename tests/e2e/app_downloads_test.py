@@ -6,6 +6,7 @@ the file and its folder through the system opener."""
 import os
 import stat
 import tempfile
+import threading
 import unittest
 import urllib.parse
 
@@ -99,6 +100,72 @@ class Downloads(AppTestCase, unittest.TestCase):
         wait_for(lambda: len(self.app.opened()) == 2, what="the opener again")
         self.assertEqual([urllib.parse.unquote(line) for line in self.app.opened()],
                          [f"1:file://{self.folder}/report (1).pdf", f"1:file://{self.folder}"])
+
+    def test_links_planted_where_a_download_is_written_are_never_followed(self):
+        # Something else that can write to the download folder (another program, a synced
+        # or shared folder, an unpacked archive) has put links to a file of the user's at
+        # the names a download of report.txt could be written through: the name itself,
+        # hidden partial names and the engine's own intermediate and backup names.
+        os.makedirs(self.folder)
+        victim = os.path.join(self.home, "victim.txt")
+        with open(victim, "wb") as file:
+            file.write(b"the user's own")
+        os.chmod(victim, 0o600)
+        planted = ["report.txt", ".report.txt.part"]
+        for name in ("report.txt", "report (1).txt", "report (2).txt"):
+            planted += [f".{name}.part.wkdownload", f".{name}.part.wkdownload~",
+                        f"{name}.wkdownload", f"{name}.wkdownload~"]
+        for name in planted:
+            os.symlink(victim, os.path.join(self.folder, name))
+
+        self.web.headers["/report.txt"] = attachment("report.txt")
+        self.web.run(PAGE, [{"downloads": {"href": "/report.txt", "count": 1}}])
+        notice = wait_for(self.services.notices, what="a notice")[0]
+        with open(victim, "rb") as file:
+            self.assertEqual(file.read(), b"the user's own")
+        self.assertEqual(stat.S_IMODE(os.stat(victim).st_mode), 0o600)
+        self.assertEqual((notice["summary"], notice["body"]),
+                         ("Download complete", "report (1).txt"), notice)
+        for name in planted:
+            self.assertEqual(os.readlink(os.path.join(self.folder, name)), victim, name)
+        # Nothing else is left: no private folder, partial or backup file.
+        self.assertEqual(self.landed(), sorted(planted + ["report (1).txt"]))
+        landed = os.lstat(os.path.join(self.folder, "report (1).txt"))
+        self.assertTrue(stat.S_ISREG(landed.st_mode))
+        self.assertEqual(landed.st_mode & 0o111, 0)
+        with open(os.path.join(self.folder, "report (1).txt"), "rb") as file:
+            self.assertEqual(file.read(), self.web.page)
+
+    def start_a_download_that_stops_halfway(self):
+        """Has the page download report.txt, whose server sends half and waits; returns
+        the event that makes the server break the connection off."""
+        os.makedirs(self.folder)
+        broken_off = threading.Event()
+        self.addCleanup(broken_off.set)
+        self.web.headers["/report.txt"] = attachment("report.txt")
+        self.web.broken_off["/report.txt"] = broken_off
+        self.web.run(PAGE, [{"downloads": {"href": "/report.txt", "count": 1}}])
+
+        def written():
+            for folder, _, files in os.walk(self.folder):
+                if any(os.path.getsize(os.path.join(folder, name)) for name in files):
+                    return True
+            return False
+        wait_for(written, what="the download's first half on disk")
+        return broken_off
+
+    def test_a_download_broken_off_is_reported_and_leaves_nothing(self):
+        self.start_a_download_that_stops_halfway().set()
+        notice = wait_for(self.services.notices, what="a notice")[0]
+        self.assertEqual(notice["summary"], "Download failed")
+        self.assertTrue(notice["body"].startswith("report.txt: "), notice)
+        self.assertEqual(self.landed(), [])
+
+    def test_a_download_running_when_the_app_quits_leaves_nothing(self):
+        self.start_a_download_that_stops_halfway()
+        stderr = self.app.stop_and_read_stderr()
+        self.assertEqual(self.landed(), [], stderr)
+
     def test_a_download_that_cannot_be_written_is_reported_and_goes_nowhere_else(self):
         # The download folder's name is taken by a file.
         with open(self.folder, "wb") as file:

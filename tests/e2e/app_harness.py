@@ -15,6 +15,8 @@ import os
 import re
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -95,6 +97,9 @@ class WebApp:
         self.headers = {}  # path -> {name: value} sent with that page besides the usual
         self.content_types = {}  # path -> the Content-Type of an override, if not HTML
         self.delays = {}  # path -> seconds its page is held back before it is sent
+        # path -> a threading.Event: half its page is sent, then the connection is reset
+        # once the event is set
+        self.broken_off = {}
         self.redirects = {}  # (host, path) -> where a 302 from that page sends the browser
         self.basic_auth = {}  # path -> (user, password) that page asks for with a 401
         self.timeline = []  # ("requested" or "sent", path) of page loads on 127.0.0.1
@@ -111,13 +116,15 @@ class WebApp:
             def log_message(self, *args):
                 pass
 
-            def _send(self, status, body, content_type, cookie=None, headers=None):
+            def _send(self, status, body, content_type, cookie=None, headers=None,
+                      broken_off=None):
                 try:
-                    self._respond(status, body, content_type, cookie, headers or {})
+                    self._respond(status, body, content_type, cookie, headers or {},
+                                  broken_off)
                 except (BrokenPipeError, ConnectionResetError):
                     pass  # the page navigated away meanwhile
 
-            def _respond(self, status, body, content_type, cookie, headers):
+            def _respond(self, status, body, content_type, cookie, headers, broken_off=None):
                 self.send_response(status)
                 if cookie:
                     self.send_header("Set-Cookie", cookie)
@@ -129,6 +136,17 @@ class WebApp:
                 # The local page lives on the app's own scheme; it reads /next cross-origin.
                 self.send_header("Access-Control-Allow-Origin", "*")
                 self.end_headers()
+                if broken_off is not None:
+                    self.wfile.write(body[:len(body) // 2])
+                    self.wfile.flush()
+                    broken_off.wait(TIMEOUT)
+                    # A reset, which no client takes for the end of the page (a plain
+                    # close may be).
+                    self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                               struct.pack("ii", 1, 0))
+                    self.connection.close()
+                    self.close_connection = True
+                    return
                 self.wfile.write(body)
 
             def do_GET(self):
@@ -166,7 +184,7 @@ class WebApp:
                 time.sleep(app.delays.get(url.path, 0))
                 self._send(200, page,
                            app.content_types.get(url.path, "text/html; charset=utf-8"), cookie,
-                           app.headers.get(url.path))
+                           app.headers.get(url.path), app.broken_off.get(url.path))
                 if host == "127.0.0.1":
                     with app.lock:
                         app.timeline.append(("sent", url.path))

@@ -157,8 +157,4 @@ std::optional<std::string> free_download_name(
   return std::nullopt;
 }
 
-std::string partial_download_name(std::string_view name) {
-  return "." + std::string(name) + ".part";
-}
-
 }  // namespace quillora::shell::gtk

@@ -10,8 +10,8 @@
 
 namespace quillora::shell::gtk {
 
-// Longest name given out, in bytes: common file systems take 255, and the temporary
-// name adds to it.
+// Longest name given out, in bytes: common file systems take 255, and the engine's own
+// intermediate names add to it while the download runs.
 inline constexpr std::size_t max_download_name_bytes = 200;
 
 // `suggested` as one plain file name that shows what it is: valid UTF-8, no path
@@ -28,8 +28,5 @@ std::string safe_download_name(std::string_view suggested);
 // and the like count as one extension). Nothing when the first thousand are all taken.
 std::optional<std::string> free_download_name(std::string_view name,
                                               const std::function<bool(const std::string&)>& taken);
-
-// Where a download is written until it is complete: hidden, beside its final name.
-std::string partial_download_name(std::string_view name);
 
 }  // namespace quillora::shell::gtk

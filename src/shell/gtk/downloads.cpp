@@ -1,7 +1,5 @@
 #include "shell/gtk/downloads.h"
 
-#include <glib/gstdio.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -88,11 +86,11 @@ Downloads::Downloads(GApplication* application, std::string icon_name, std::stri
 Downloads::~Downloads() {
   g_signal_remove_emission_hook(policy_signal_, policy_hook_);
   if (context_) g_signal_handlers_disconnect_by_data(context_.get(), this);
-  // What is still running is stopped, and leaves no partial file behind.
+  // What is still running is stopped, and leaves no private folder behind.
   for (auto& [download, running] : running_) {
     g_signal_handlers_disconnect_by_data(download, this);
     if (!running.refused && !running.failed) webkit_download_cancel(download);
-    if (running.target) g_unlink(running.target->partial.c_str());
+    clean_up(running);
   }
 }
 
@@ -165,20 +163,18 @@ bool Downloads::decide_destination(WebKitDownload* download, const char* suggest
   Running& running = found->second;
   running.name = safe_download_name(suggested != nullptr ? suggested : "");
   const auto folder = download_folder(user_umask_);
-  auto target =
-      folder ? choose_download_target(*folder, suggested != nullptr ? suggested : "",
-                                      [this](const std::string& name) { return reserved(name); })
-             : std::unexpected(folder.error());
+  auto target = folder ? make_download_target(*folder, suggested != nullptr ? suggested : "")
+                       : std::unexpected(folder.error());
   if (!target) {
     fail(running, target.error().message);
     webkit_download_cancel(download);
     return true;
   }
   running.target = std::move(*target);
-  // The partial name was free a moment ago; should something take it meanwhile, the
-  // download fails rather than replace it.
+  // The private folder is new and empty; should anything appear in it meanwhile, the
+  // download fails rather than write over it.
   webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, running.target->partial.c_str());
+  webkit_download_set_destination(download, running.target->destination().c_str());
   return true;
 }
 
@@ -186,15 +182,12 @@ void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer self
   auto& downloads = *static_cast<Downloads*>(self);
   const auto found = downloads.running_.find(download);
   if (found == downloads.running_.end() || found->second.refused) return;
-  // A destination the download could not create may be another program's file.
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION))
-    found->second.target.reset();
   downloads.fail(found->second, describe(error));
 }
 
 void Downloads::fail(Running& running, std::string_view reason) {
   if (std::exchange(running.failed, true)) return;
-  if (running.target) g_unlink(running.target->partial.c_str());
+  clean_up(running);
   notices_.failed(running.name.empty() ? "A download" : running.name, reason);
 }
 
@@ -211,27 +204,26 @@ void Downloads::finish(WebKitDownload* download) {
     if (!running.target) {
       fail(running, "it was never given a destination");
     } else if (auto placed = move_into_place(*running.target, user_umask_); placed) {
+      clean_up(running);
       notices_.finished(*placed);
     } else {
-      // The data stays in the partial file, for the user to rescue.
-      report(program_name_, "a finished download stays at " + running.target->partial.string() +
-                                ": " + placed.error().message);
-      notices_.failed(running.target->name, placed.error().message);
+      fail(running, placed.error().message);
     }
   }
   g_signal_handlers_disconnect_by_data(download, this);
   running_.erase(found);
 }
 
+void Downloads::clean_up(Running& running) {
+  if (!running.target) return;
+  if (auto removed = remove_private_folder(*running.target); !removed)
+    report(program_name_, "a download left its private folder behind: " + removed.error().message);
+  running.target.reset();
+}
+
 std::size_t Downloads::admitted() const {
   return static_cast<std::size_t>(std::ranges::count_if(
       running_, [](const auto& entry) { return !entry.second.refused && !entry.second.failed; }));
-}
-
-bool Downloads::reserved(const std::string& name) const {
-  return std::ranges::any_of(running_, [&](const auto& entry) {
-    return entry.second.target && entry.second.target->name == name;
-  });
 }
 
 }  // namespace quillora::shell::gtk

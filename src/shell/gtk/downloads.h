@@ -2,9 +2,11 @@
 // the download folder; here each one is put to download_gate.h's rule first (only the
 // window's own site, in its top-level document; a page's downloads without a click are
 // limited) and a refused one is cancelled before it has a file, each kind of refusal
-// written once to standard error. One that may go is written under a hidden partial name
-// in the user's download folder and given its safe, free final name once complete
-// (download_files.h); a notification says it is done, or that it failed.
+// written once to standard error. One that may go is written in a private folder of its
+// own, made fresh in the user's download folder, and moved out under its safe, free final
+// name once complete; the private folder goes with whatever the engine left in it, however
+// the download ends (download_files.h). A notification says it is in place, or that it
+// failed.
 //
 // WebKit does not say which frame started a download. What it does say is watched for
 // each window's view: the navigation action behind an address (with the user's gesture)
@@ -50,7 +52,7 @@ class Downloads {
   struct Running {
     GObjectPtr<WebKitDownload> download;
     std::string name;                      // safe, as suggested; for the notices
-    std::optional<DownloadTarget> target;  // once its destination is decided
+    std::optional<DownloadTarget> target;  // once its private folder is made
     bool refused = false;                  // cancelled here before it had a file
     bool failed = false;
   };
@@ -66,8 +68,8 @@ class Downloads {
   bool decide_destination(WebKitDownload* download, const char* suggested);
   void fail(Running& running, std::string_view reason);
   void finish(WebKitDownload* download);
+  void clean_up(Running& running);
   std::size_t admitted() const;
-  bool reserved(const std::string& name) const;
 
   DownloadNotices notices_;
   std::string program_name_;

@@ -130,6 +130,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
     g_source_remove(terminate);
     g_source_remove(interrupt);
+    // The backend lives as long as the process: downloads still running are cancelled
+    // here, and leave nothing in the download folder.
+    downloads_.reset();
     private_files_.reset();
     if (status != 0 && exit_code_ == 0) exit_code_ = status;
     if (started_) {
