@@ -36,7 +36,7 @@ class Downloads(AppTestCase, unittest.TestCase):
         self.web.wait_loaded(PAGE)
 
     def landed(self):
-        """The names in the download folder, partial files included."""
+        """The names in the download folder, hidden ones included."""
         return sorted(os.listdir(self.folder)) if os.path.isdir(self.folder) else []
 
     def notice_about(self, name):
@@ -148,8 +148,12 @@ class Downloads(AppTestCase, unittest.TestCase):
 
         def written():
             for folder, _, files in os.walk(self.folder):
-                if any(os.path.getsize(os.path.join(folder, name)) for name in files):
-                    return True
+                for name in files:
+                    try:
+                        if os.lstat(os.path.join(folder, name)).st_size:
+                            return True
+                    except FileNotFoundError:
+                        pass  # renamed or removed meanwhile
             return False
         wait_for(written, what="the download's first half on disk")
         return broken_off
