@@ -207,7 +207,12 @@ void Downloads::finish(WebKitDownload* download) {
       clean_up(running);
       notices_.finished(*placed);
     } else {
-      fail(running, placed.error().message);
+      // The data stays in its private folder, for the user to rescue: only the move failed.
+      report(program_name_, "a finished download stays at " +
+                                running.target->destination().string() + ": " +
+                                placed.error().message);
+      notices_.failed(running.target->name, placed.error().message);
+      running.target.reset();
     }
   }
   g_signal_handlers_disconnect_by_data(download, this);
