@@ -47,12 +47,12 @@ void keep_unreadable_focus_file(const shell::App& app, storage::FileWriter& writ
       earlier ? earlier->filename().string()
               : storage::kept_name(focus::file_name, std::chrono::system_clock::now());
   const std::filesystem::path original = directory / focus::file_name;
-  print(original.string() + " is not used: " + why + ". It is kept as " +
+  print(original.string() + " is not used: " + why + ". It will be kept as " +
         (directory / kept).string() + " before anything replaces it.");
   (void)app.notify({.id = "focus-file-unreadable",
                     .title = "Your focus areas could not be read",
                     .body = original.string() + ": " + why + ". Quillora starts without them and " +
-                            "keeps the file as " + (directory / kept).string() + "."});
+                            "will keep the file as " + (directory / kept).string() + "."});
   writer.prepare(focus::file_name, [kept](const std::filesystem::path& folder) -> Status {
     auto kept_at = storage::keep_file(folder, focus::file_name, kept);
     if (!kept_at) return std::unexpected(kept_at.error());

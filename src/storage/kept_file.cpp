@@ -37,14 +37,18 @@ std::vector<fs::path> kept_copies_of(const fs::path& directory, std::string_view
   return copies;
 }
 
-void remove_older_copies(const fs::path& directory, std::string_view file_name) {
-  std::vector<fs::path> copies = kept_copies_of(directory, file_name);
-  std::error_code error;
-  if (copies.size() <= kept_copies) return;
+// The copy just made always stays, whatever the others' names say: names of an earlier
+// run in local time, or made while the clock was ahead, can sort after it.
+void remove_older_copies(const fs::path& directory, std::string_view file_name,
+                         const fs::path& just_made) {
+  std::vector<fs::path> others = kept_copies_of(directory, file_name);
+  std::erase(others, just_made);
+  if (others.size() < kept_copies) return;
   // The names carry the time, so they sort oldest first.
-  std::sort(copies.begin(), copies.end());
-  for (std::size_t index = 0; index + kept_copies < copies.size(); ++index)
-    fs::remove(copies[index], error);  // a folder that is not empty stays
+  std::sort(others.begin(), others.end());
+  std::error_code error;
+  for (std::size_t index = 0; index + kept_copies <= others.size(); ++index)
+    fs::remove(others[index], error);  // a folder that is not empty stays
 }
 
 }  // namespace
@@ -63,10 +67,12 @@ std::optional<fs::path> kept_already(const fs::path& directory, std::string_view
 
 std::string kept_name(std::string_view file_name, std::chrono::system_clock::time_point when) {
   const time_t seconds = std::chrono::system_clock::to_time_t(when);
-  struct tm local {};
-  ::localtime_r(&seconds, &local);
+  // In UTC: local time repeats an hour every autumn and moves with the time zone, and the
+  // names are what orders the copies.
+  struct tm utc {};
+  ::gmtime_r(&seconds, &utc);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%SZ", &utc);
   return std::string(file_name) + std::string(kept_marker) + stamp;
 }
 
@@ -81,7 +87,12 @@ Result<std::optional<fs::path>> keep_file(const fs::path& directory, std::string
         directory / (std::string(kept) + (attempt == 0 ? "" : "-" + std::to_string(attempt)));
     const int error = place_at(original, target);
     if (error == 0) {
-      remove_older_copies(directory, file_name);
+      remove_older_copies(directory, file_name, target);
+      // Only a copy that is there is reported as kept.
+      struct stat kept {};
+      if (::lstat(target.c_str(), &kept) != 0)
+        return fail("cannot keep " + original.string() + ": " + target.string() +
+                    " is gone as soon as it was made: " + std::strerror(errno));
       return target;
     }
     if (error == ENOENT) return std::nullopt;

@@ -16,7 +16,8 @@ namespace quillora::storage {
 // The kept copies of one file that stay; older ones are removed.
 inline constexpr std::size_t kept_copies = 3;
 
-// "focus.json.unreadable-20261216-101500", in local time.
+// "focus.json.unreadable-20261216-101500Z", in UTC. Copies kept by earlier versions have
+// the same name in local time, without the "Z".
 std::string kept_name(std::string_view file_name, std::chrono::system_clock::time_point when);
 
 // The kept copy that is `directory/file_name` itself, if any: one kept by a run that ended
@@ -26,7 +27,7 @@ std::optional<std::filesystem::path> kept_already(const std::filesystem::path& d
 
 // Gives `directory/file_name` the name `kept` (or `kept-1`, `kept-2`… when that is taken),
 // never replacing anything (or gives the copy kept already), then removes all but the newest
-// `kept_copies` kept copies of the file. The file keeps its own name too where the file system
+// `kept_copies` kept copies of the file, the one just made always among them. The file keeps its own name too where the file system
 // allows a second name, so it is never missing while a save replaces it. Returns where it is kept,
 // or nothing when there is no file by that name (any more).
 Result<std::optional<std::filesystem::path>> keep_file(const std::filesystem::path& directory,

@@ -22,7 +22,7 @@ from desktop_services import StandInServices
 from sni_support import item_of_process
 
 UNREADABLE_TITLE = "Your focus areas could not be read"
-KEPT_NAME = re.compile(r"^focus\.json\.unreadable-(\d{8}-\d{6})$")
+KEPT_NAME = re.compile(r"^focus\.json\.unreadable-(\d{8}-\d{6}Z)$")
 
 
 class LoggedApp(App):
@@ -80,8 +80,8 @@ def kept_copies(folder):
 
 
 def stamp():
-    """Now as a kept file's name gives it, in local time."""
-    return time.strftime("%Y%m%d-%H%M%S")
+    """Now as a kept file's name gives it, in UTC."""
+    return time.strftime("%Y%m%d-%H%M%SZ", time.gmtime())
 
 
 class UnusableFocusFile(SavingTestCase, unittest.TestCase):
@@ -112,8 +112,8 @@ class UnusableFocusFile(SavingTestCase, unittest.TestCase):
         told = stamp()
         lines = re.findall(
             rf"^quillora-desktop: {re.escape(app.focus_path)} is not used: {re.escape(why)}\. "
-            rf"It is kept as ({re.escape(app.config_dir)}/focus\.json\.unreadable-"
-            r"(\d{8}-\d{6})) before anything replaces it\.$", app.stderr(), re.MULTILINE)
+            rf"It will be kept as ({re.escape(app.config_dir)}/focus\.json\.unreadable-"
+            r"(\d{8}-\d{6}Z)) before anything replaces it\.$", app.stderr(), re.MULTILINE)
         self.assertEqual(len(lines), 1, app.stderr())
         [(kept_path, kept_stamp)] = lines
         self.assertTrue(started <= kept_stamp <= told, (started, kept_stamp, told))

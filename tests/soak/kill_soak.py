@@ -117,7 +117,7 @@ SAVED_FILES = ("focus.json", "windows.json")
 # compares whole seconds, so one second either way is allowed for.
 STALE_AFTER = 60
 # Kept copies of a focus file the app could not read, of which it keeps the newest three.
-KEPT_NAME = re.compile(r"focus\.json\.unreadable-(\d{8}-\d{6})(?:-\d+)?")
+KEPT_NAME = re.compile(r"focus\.json\.unreadable-(\d{8}-\d{6}Z)(?:-\d+)?")
 KEPT_COPIES = 3
 NOT_A_RECORD = "it is not a focus file this version can read"
 
@@ -850,10 +850,10 @@ class Soak:
                                     "file the run began from")
                 continue
             match = KEPT_NAME.fullmatch(name)
-            earliest = time.strftime("%Y%m%d-%H%M%S", time.localtime(planted.planted_at - 1))
-            latest = time.strftime("%Y%m%d-%H%M%S", time.localtime(now + 1))
+            earliest = time.strftime("%Y%m%d-%H%M%SZ", time.gmtime(planted.planted_at - 1))
+            latest = time.strftime("%Y%m%d-%H%M%SZ", time.gmtime(now + 1))
             if not match or not earliest <= match[1] <= latest:
-                self.violation(run, f"{name} is not named for the local time of the start, "
+                self.violation(run, f"{name} is not named for the time of the start in UTC, "
                                     f"between {earliest} and {latest}")
         for name, kept in self.kept.items():
             if name in self.kept_gone or name in new:
@@ -891,8 +891,8 @@ class Soak:
         if run.client is None and not refusals:
             return
         refusal = (re.escape(f"quillora-desktop: {config}/focus.json is not used: {planted.why}. "
-                             f"It is kept as {config}/")
-                   + r"(focus\.json\.unreadable-\d{8}-\d{6}) before anything replaces it\.")
+                             f"It will be kept as {config}/")
+                   + r"(focus\.json\.unreadable-\d{8}-\d{6}Z) before anything replaces it\.")
         announced = [re.fullmatch(refusal, line) for line in refusals]
         if len(announced) != 1 or not announced[0]:
             self.violation(run, f"a start from a file it cannot read ({planted.kind}) said "

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,18 +47,102 @@ class KeptFile : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(KeptFile, TheNameSaysWhatAndWhenInLocalTime) {
-  const char* zone = ::getenv("TZ");
-  const std::string saved_zone = zone != nullptr ? zone : "";
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
-  const auto when = std::chrono::system_clock::from_time_t(1797416100);  // 2026-12-16 10:15:00 UTC
-  EXPECT_EQ(kept_name("focus.json", when), "focus.json.unreadable-20261216-101500");
-  if (zone != nullptr)
-    ::setenv("TZ", saved_zone.c_str(), 1);
-  else
-    ::unsetenv("TZ");
-  ::tzset();
+// The time zone for one scope, as the user's session would set it.
+class ZoneForScope {
+ public:
+  explicit ZoneForScope(const char* zone) {
+    if (const char* before = ::getenv("TZ"); before != nullptr) saved_ = before;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ZoneForScope() {
+    if (saved_)
+      ::setenv("TZ", saved_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  ZoneForScope(const ZoneForScope&) = delete;
+  ZoneForScope& operator=(const ZoneForScope&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+std::chrono::system_clock::time_point at(time_t seconds) {
+  return std::chrono::system_clock::from_time_t(seconds);
+}
+
+constexpr time_t december_16_10_15_utc = 1797416100;  // 2026-12-16 10:15:00 UTC
+// New York's clocks go back from 02:00 EDT to 01:00 EST on 2026-11-01 (06:00 UTC).
+constexpr time_t november_1_05_50_utc = 1793512200;  // 01:50 EDT
+constexpr time_t november_1_06_20_utc = 1793514000;  // 01:20 EST, half an hour later
+constexpr const char* new_york = "EST5EDT,M3.2.0,M11.1.0";
+
+TEST_F(KeptFile, TheNameSaysWhatAndWhenInUtcWhateverTheZone) {
+  for (const char* zone : {"UTC0", new_york, "JST-9", "NZST-12NZDT,M9.5.0,M4.1.0/3"}) {
+    ZoneForScope in_zone(zone);
+    EXPECT_EQ(kept_name("focus.json", at(december_16_10_15_utc)),
+              "focus.json.unreadable-20261216-101500Z")
+        << zone;
+  }
+  // The hour the autumn change repeats: half an hour later is still a later name.
+  ZoneForScope in_zone(new_york);
+  EXPECT_EQ(kept_name("focus.json", at(november_1_05_50_utc)),
+            "focus.json.unreadable-20261101-055000Z");
+  EXPECT_LT(kept_name("focus.json", at(november_1_05_50_utc)),
+            kept_name("focus.json", at(november_1_06_20_utc)));
+}
+
+// Earlier copies whose names sort after the one kept now: the new copy is never the one
+// removed, and it is there when keep_file says where it is.
+TEST_F(KeptFile, TheCopyJustMadeStaysWhateverTheEarlierNamesSay) {
+  struct Case {
+    const char* what;
+    const char* zone;
+    time_t now;
+    std::vector<std::string> earlier;  // oldest first
+  };
+  const std::vector<Case> cases = {
+      // An earlier version named copies in Tokyo's local time; the user has since moved to
+      // New York, and those names read hours later than the one kept now.
+      {"a zone moved west",
+       new_york,
+       december_16_10_15_utc,
+       {"focus.json.unreadable-20261216-170000", "focus.json.unreadable-20261216-180000",
+        "focus.json.unreadable-20261216-190000"}},
+      // Copies kept in local daylight time just before the clocks went back.
+      {"the autumn change",
+       new_york,
+       november_1_06_20_utc,
+       {"focus.json.unreadable-20261101-015000", "focus.json.unreadable-20261101-015500",
+        "focus.json.unreadable-20261101-015900"}},
+      // Kept while the clock was a day ahead, then set right.
+      {"a clock set back",
+       "UTC0",
+       december_16_10_15_utc,
+       {"focus.json.unreadable-20261217-090000Z", "focus.json.unreadable-20261217-091000Z",
+        "focus.json.unreadable-20261217-092000Z"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    for (const auto& entry : fs::directory_iterator(root_))
+      fs::remove_all(entry.path());
+    for (const std::string& name : test.earlier)
+      write(name, name);
+    write("focus.json", "the user's only copy");
+    ZoneForScope in_zone(test.zone);
+    const std::string name = kept_name("focus.json", at(test.now));
+
+    const auto kept = keep_file(root_, "focus.json", name);
+
+    ASSERT_TRUE(kept && *kept) << (kept ? "" : kept.error().message);
+    EXPECT_EQ(**kept, root_ / name);
+    EXPECT_EQ(read(name), "the user's only copy");
+    std::vector<std::string> expected = {test.earlier[1], test.earlier[2], name, "focus.json"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected) << "the oldest earlier copy goes, and only it";
+  }
 }
 
 TEST_F(KeptFile, TheFileKeepsItsNameAndGetsTheKeptOneWithoutReplacingAnything) {
