@@ -12,8 +12,10 @@ import unittest
 from app_harness import (MAIN_TITLE, START_TIMEOUT, App, AppTestCase, bridge_page,
                          child_processes, click, focus_record, is_mapped, wait_for)
 from app_unreachable_test import shows_page
+from desktop_services import StandInServices
 from pages_app_test import primary_button
 
+UNCONFINED_TITLE = "Web pages run without their sandbox"
 WEB_PROCESS = "WebKitWebProces"  # the kernel keeps 15 characters of a command's name
 
 
@@ -64,9 +66,11 @@ class Sandbox(AppTestCase, unittest.TestCase):
         self.assertEqual(answer["value"]["areas"], [{"name": "Write"}])
 
 
-    def test_without_namespaces_pages_still_show_and_standard_error_says_why(self):
+    def test_without_namespaces_pages_still_show_and_the_user_is_told_why_once(self):
+        # A watcher with a tray host, so the only notice is the one under test.
+        services = StandInServices(self, watcher="yes", wait_for=wait_for)
         # As in a container that forbids them: bubblewrap fails to make its namespaces.
-        app = App(record=focus_record(["Write"]))
+        app = App(record=focus_record(["Write"]), setup_page=bridge_page("setup"))
         with open(os.path.join(app.home, "bin", "bwrap"), "w", encoding="utf-8") as file:
             file.write("#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\n"
                        "exit 1\n")
@@ -77,10 +81,24 @@ class Sandbox(AppTestCase, unittest.TestCase):
         self.web.wait_loaded("/today")
         [process] = web_processes(app)
         self.assertEqual(namespace(process, "mnt"), namespace(app.process.pid, "mnt"))
+        # Standard error is not seen from a start at login: a notice says it too, with
+        # what to do, and only once, though a second window starts another web process.
+        why = ("bwrap cannot make its namespaces here: bwrap: No permissions to create new "
+               "namespace; allow unprivileged user namespaces")
+        [notice] = wait_for(lambda: [notice for notice in services.notices()
+                                     if notice["summary"] == UNCONFINED_TITLE],
+                            START_TIMEOUT, "the notice that pages run unconfined")
+        self.assertIn(f"Quillora cannot confine its web pages: {why}", notice["body"])
+        self.assertIn("then restart Quillora", notice["body"])
+        second = app.launch("--action=edit")
+        self.assertEqual(second.wait(timeout=START_TIMEOUT), 0)
+        second.stderr.close()
+        self.web.wait_loaded("setup")
         stderr = app.stop_and_read_stderr()
         self.assertEqual(stderr.count("web pages run without the engine's sandbox"), 1, stderr)
-        self.assertIn("bwrap cannot make its namespaces here: bwrap: No permissions to create "
-                      "new namespace", stderr)
+        self.assertIn(why, stderr)
+        self.assertEqual([notice["summary"] for notice in services.notices()],
+                         [UNCONFINED_TITLE])
 
 
 class Crashes(AppTestCase, unittest.TestCase):

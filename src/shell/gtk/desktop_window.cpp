@@ -369,16 +369,12 @@ void DesktopWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {
 gboolean DesktopWindow::on_script_message(WebKitUserContentManager*, JSCValue* message,
                                           WebKitScriptMessageReply* reply, gpointer self) {
   auto& window = *static_cast<DesktopWindow*>(self);
-  std::string text;
-  if (jsc_value_is_string(message)) {
-    GCharPtr raw(jsc_value_to_string(message));
-    text = raw.get();
-  }
-  if (text.size() > max_bridge_message_bytes) {
+  std::optional<std::string> text = bridge_message_text(message);
+  if (!text) {
     webkit_script_message_reply_return_error_message(reply, "page call too large");
     return TRUE;
   }
-  window.services_.on_page_call(window, std::move(text), reply, jsc_value_get_context(message));
+  window.services_.on_page_call(window, std::move(*text), reply, jsc_value_get_context(message));
   return TRUE;
 }
 

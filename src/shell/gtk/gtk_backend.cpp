@@ -425,6 +425,15 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
                                    .software_only = software_only_});
     context_ = std::move(engine.context);
     settings_ = std::move(engine.settings);
+    // Standard error is not seen from a start at login or from the launcher.
+    if (engine.unconfined_because) {
+      const std::string& product = config_.identity.product_name;
+      (void)notify({.id = "web-pages-unconfined",
+                    .title = "Web pages run without their sandbox",
+                    .body = product + " cannot confine its web pages: " +
+                            *engine.unconfined_because + ", then restart " + product +
+                            ". Until then a flaw in the web engine could reach your files."});
+    }
     notifications_->attach(context_.get());
     downloads_->attach(context_.get());
     idle_memory_ = std::make_unique<IdleMemory>(options_.idle_memory_delay, return_freed_heap);

@@ -77,6 +77,23 @@ std::string_view bridge_world_script() {
   return script;
 }
 
+std::optional<std::string> bridge_message_text(JSCValue* message) {
+  if (!jsc_value_is_string(message)) return std::string();
+  // Counted in UTF-16 code units, each of which takes at least one byte of UTF-8.
+  JSCContext* context = jsc_value_get_context(message);
+  GObjectPtr<JSCValue> length_of =
+      adopt(jsc_context_evaluate(context, "(function (text) { return text.length; })", -1));
+  JSCValue* arguments[] = {message};
+  GObjectPtr<JSCValue> length = adopt(jsc_value_function_callv(length_of.get(), 1, arguments));
+  if (!jsc_value_is_number(length.get()) ||
+      jsc_value_to_double(length.get()) > static_cast<double>(max_bridge_message_bytes))
+    return std::nullopt;
+  GCharPtr raw(jsc_value_to_string(message));
+  std::string text = raw != nullptr ? raw.get() : "";
+  if (text.size() > max_bridge_message_bytes) return std::nullopt;
+  return text;
+}
+
 Result<BridgeMessage> parse_bridge_message(std::string_view text) {
   auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return fail("malformed page call");

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ inline constexpr std::string_view bridge_world_name = "quillora-bridge";
 // The largest message the bridge takes; a larger one is refused unread, so a page cannot
 // make this process hold copies of huge strings. Real calls are well under 1 KiB.
 inline constexpr std::size_t max_bridge_message_bytes = 64 * 1024;
+
+// The text of a message the bridge's handler received: empty for anything but a string,
+// nothing for one over `max_bridge_message_bytes`. The string's length is read from the
+// engine's own value first, so an oversized one is never converted or copied here.
+std::optional<std::string> bridge_message_text(JSCValue* message);
 
 // Defines window.__QUILLORA__.core.invoke(command, args) -> Promise in the page's
 // own world. Injected at document start in the main frame; it resolves with the

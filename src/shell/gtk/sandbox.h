@@ -10,7 +10,7 @@ namespace quillora::shell::gtk {
 
 // Whether the sandbox can run on this machine: both helpers are installed and bubblewrap
 // can make the namespaces (some containers forbid user namespaces). Costs one short
-// bubblewrap run. The error says what is missing.
+// bubblewrap run. The error says what is missing and what the user can do about it.
 Status sandbox_available();
 
 }  // namespace quillora::shell::gtk

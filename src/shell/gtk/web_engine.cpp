@@ -24,14 +24,16 @@ void keep_signed_in(WebKitWebsiteDataManager* data, const std::string& data_dir)
 
 // Before the first web process starts, which the engine requires. Where the machine
 // cannot provide the sandbox the pages still show, as a browser there would, and
-// standard error says why they run unconfined.
-void confine_web_processes(WebKitWebContext* context, const std::string& program_name) {
+// standard error says why they run unconfined. Returns that reason.
+std::optional<std::string> confine_web_processes(WebKitWebContext* context,
+                                                 const std::string& program_name) {
   if (auto available = sandbox_available(); !available) {
     report(program_name,
            "web pages run without the engine's sandbox: " + available.error().message);
-    return;
+    return available.error().message;
   }
   webkit_web_context_set_sandbox_enabled(context, TRUE);
+  return std::nullopt;
 }
 
 void check_spelling_in_users_languages(WebKitWebContext* context, const std::string& program_name) {
@@ -59,7 +61,7 @@ WebEngine make_web_engine(const WebEngineOptions& options) {
   keep_signed_in(data.get(), data_dir);
   WebEngine engine;
   engine.context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
-  confine_web_processes(engine.context.get(), options.program_name);
+  engine.unconfined_because = confine_web_processes(engine.context.get(), options.program_name);
   register_local_pages(engine.context.get(), *options.pages);
   check_spelling_in_users_languages(engine.context.get(), options.program_name);
   engine.settings = adopt(webkit_settings_new());

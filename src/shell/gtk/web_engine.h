@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace quillora::shell::gtk {
 struct WebEngine {
   GObjectPtr<WebKitWebContext> context;
   GObjectPtr<WebKitSettings> settings;
+  // Why web pages run without the sandbox, and what to do, when they do.
+  std::optional<std::string> unconfined_because;
 };
 
 struct WebEngineOptions {

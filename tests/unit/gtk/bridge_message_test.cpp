@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace quillora::shell::gtk {
 namespace {
 
@@ -38,6 +42,39 @@ TEST(BridgeMessage, RefusesAnythingButAnObjectWithTwoTexts) {
            R"({"document":"quillora://localhost/index.html","call":"{}")",
        })
     EXPECT_FALSE(parse_bridge_message(text)) << text;
+}
+
+// What a page posted, as the engine hands it over: a string in the engine's own form.
+TEST(BridgeMessage, TextOverTheLimitIsRefusedAndAnythingButAStringIsEmpty) {
+  GObjectPtr<JSCContext> context = adopt(jsc_context_new());
+  std::string euros;
+  for (std::size_t count = 0; count < 40 * 1024; ++count)
+    euros += "\u20ac";  // three bytes of UTF-8, one UTF-16 unit
+  struct Case {
+    const char* what;
+    std::string text;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"a call", R"({"document":"x","call":"{}"})", true},
+      {"exactly the limit", std::string(max_bridge_message_bytes, 'x'), true},
+      {"a byte over", std::string(max_bridge_message_bytes + 1, 'x'), false},
+      {"few characters but too many bytes", euros, false},
+      {"a megabyte", std::string(1024 * 1024, 'x'), false},
+  };
+  for (const Case& test : cases) {
+    GObjectPtr<JSCValue> message = adopt(jsc_value_new_string(context.get(), test.text.c_str()));
+    const std::optional<std::string> text = bridge_message_text(message.get());
+    if (test.taken)
+      EXPECT_EQ(text, test.text) << test.what;
+    else
+      EXPECT_EQ(text, std::nullopt) << test.what;
+  }
+
+  for (const char* script : {"12", "({call: 'x'})", "['x']", "null"}) {
+    GObjectPtr<JSCValue> message = adopt(jsc_context_evaluate(context.get(), script, -1));
+    EXPECT_EQ(bridge_message_text(message.get()), std::string()) << script;
+  }
 }
 
 }  // namespace
