@@ -3,16 +3,24 @@
 #include <cstring>
 #include <string>
 
+#include "url/url.h"
+
 namespace quillora::shell::gtk {
 
 std::string link_click_script() {
   // Registered in the capture phase before any page script runs, so the page cannot stop
   // it seeing a click. Only the user's own clicks count (a script's click() is no
   // trusted event), and a link whose address is too long to be one the user follows is
-  // not reported: no page can make the program keep what it likes.
+  // not reported: no page can make the program keep what it likes. A link longer than any
+  // address a window loads does nothing at all: refused at the policy check anyway, it
+  // would still leave copies of its address in the engine's UI process (WebKitGTK 2.50
+  // keeps about three per ignored top-level navigation until the page goes, as a bare web
+  // view does too), so the click's default action is cancelled before the engine sees it.
+  // It can go once the engine frees ignored navigations.
   static constexpr std::string_view script = R"JS((function () {
   'use strict';
   var longest = @LONGEST@;
+  var refused = @REFUSED@;
   var handler = window.webkit && window.webkit.messageHandlers &&
       window.webkit.messageHandlers['quillora-link'];
   if (!handler) return;
@@ -28,7 +36,6 @@ std::string link_click_script() {
     return base ? base.getAttribute('target') : '';
   }
   window.addEventListener('click', function (event) {
-    if (!event.isTrusted) return;
     var path = event.composedPath();
     for (var i = 0; i < path.length; i++) {
       var node = path[i];
@@ -45,7 +52,9 @@ std::string link_click_script() {
       } else {
         continue;
       }
-      if (href.length <= longest) post({href: href, top: topLevel(target)});
+      // Serialised addresses are ASCII: their length is their size in bytes.
+      if (href.length > refused) event.preventDefault();
+      else if (event.isTrusted && href.length <= longest) post({href: href, top: topLevel(target)});
       return;
     }
   }, true);
@@ -53,6 +62,7 @@ std::string link_click_script() {
 )JS";
   std::string text(script);
   text.replace(text.find("@LONGEST@"), 9, std::to_string(max_followed_link_bytes));
+  text.replace(text.find("@REFUSED@"), 9, std::to_string(url::max_address_bytes));
   return text;
 }
 
