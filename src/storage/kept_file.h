@@ -27,9 +27,9 @@ std::optional<std::filesystem::path> kept_already(const std::filesystem::path& d
 
 // Gives `directory/file_name` the name `kept` (or `kept-1`, `kept-2`… when that is taken),
 // never replacing anything (or gives the copy kept already), then removes all but the newest
-// `kept_copies` kept copies of the file, the one just made always among them. The file keeps its own name too where the file system
-// allows a second name, so it is never missing while a save replaces it. Returns where it is kept,
-// or nothing when there is no file by that name (any more).
+// `kept_copies` kept copies of the file, the one just made always among them. The file keeps its
+// own name too where the file system allows a second name, so it is never missing while a save
+// replaces it. Returns where it is kept, or nothing when there is no file by that name (any more).
 Result<std::optional<std::filesystem::path>> keep_file(const std::filesystem::path& directory,
                                                        std::string_view file_name,
                                                        std::string_view kept);
