@@ -117,6 +117,13 @@ class TopLevel(WebAppWindow, unittest.TestCase):
         self.assertEqual(self.where(), f"{BASE}/today")
         self.assertEqual(self.web.requests.count("/today"), 1, "the page was not reloaded")
 
+    def test_a_scripts_click_on_a_link_to_another_site_without_the_user_goes_nowhere(self):
+        # The page's own click(), not the user's: neither the browser nor the window goes.
+        self.web.run("/today", [{"link": f"{OTHER}/scripted-click"}])
+        self.assert_nothing_else_opened(f"{OTHER}/sentinel")
+        self.assertEqual(self.web.reports_of("/scripted-click", "loaded"), [])
+        self.assertEqual(self.where(), f"{BASE}/today")
+
     def test_addresses_of_the_web_app_stay_in_the_window(self):
         self.web.send("/today", [{"link": f"{BASE}/elsewhere-in-app"}])
         self.web.wait_loaded("/elsewhere-in-app")
