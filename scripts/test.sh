@@ -22,7 +22,7 @@ tests/package/check_package.sh
 
 # The sanitizer builds make only what their tests need.
 cmake --preset asan
-cmake --build --preset asan --target base_test text_test focus_test url_test shell_test \
+cmake --build --preset asan --target base_test text_test focus_test url_test upgrade_test shell_test \
   program_unit_test program_test hostile_test web_address_test shell_gtk_test storage_test
 ctest --preset asan
 

@@ -7,6 +7,7 @@ with "Reload"."""
 
 import os
 import signal
+import time
 import unittest
 
 from app_harness import (MAIN_TITLE, START_TIMEOUT, App, AppTestCase, bridge_page,
@@ -106,6 +107,22 @@ class Crashes(AppTestCase, unittest.TestCase):
         [process] = wait_for(lambda: web_processes(app), what="main's web process")
         os.kill(process, signal.SIGKILL)
         wait_for(lambda: process not in web_processes(app), what="the web process gone")
+
+    def test_a_window_never_shown_is_not_loaded_by_a_crash_but_when_first_shown(self):
+        app = self.start_app(record=focus_record(["Write"]))
+        self.web.wait_loaded("/today")
+        # The overlay shares main's process but has never been shown.
+        self.kill_main_process(app)
+        self.web.wait_loaded("/today", count=2)
+        time.sleep(1)  # a reload of the overlay would have been asked for with main's
+        self.assertEqual(self.web.reports_of("/overlay/focus", "loaded"), [])
+        app.open_overlay()
+        self.web.wait_loaded("/overlay/focus")
+        time.sleep(0.5)
+        self.assertEqual(len(self.web.reports_of("/overlay/focus", "loaded")), 1)
+        stderr = app.stop_and_read_stderr()
+        self.assertEqual(stderr.count("the web process of `main` crashed"), 1, stderr)
+        self.assertNotIn("the web process of `focus`", stderr)
 
     def test_a_killed_web_process_reloads_and_three_in_a_minute_show_our_page(self):
         app = self.start_app(record=focus_record(["Write"]))

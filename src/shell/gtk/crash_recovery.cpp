@@ -27,8 +27,10 @@ std::string whole_seconds(std::chrono::milliseconds delay) {
 }  // namespace
 
 CrashRecovery::CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
-                             std::string start_uri, std::string program_name)
-    : view_(retain(view)),
+                             std::string start_uri, std::string program_name,
+                             std::function<bool()> page_asked_for)
+    : page_asked_for_(std::move(page_asked_for)),
+      view_(retain(view)),
       label_(std::move(label)),
       crash_page_(std::move(crash_page)),
       start_uri_(std::move(start_uri)),
@@ -46,6 +48,9 @@ std::string CrashRecovery::page_uri() const {
 }
 
 void CrashRecovery::terminated(WebKitWebProcessTerminationReason reason) {
+  // A view that shares the process but has not asked for its page (a window not shown
+  // yet) has nothing to bring back: its page loads when the window is first shown.
+  if (!page_asked_for_()) return;
   const CrashResponse response = history_.crashed(CrashHistory::Clock::now());
   if (response.kind == CrashResponse::Kind::reload) {
     report(program_name_, "the web process of `" + label_ + "` " + what_happened(reason) +

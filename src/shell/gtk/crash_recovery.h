@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 #include "shell/gtk/crash_history.h"
@@ -19,9 +20,11 @@ class CrashRecovery {
  public:
   // `crash_page` gives the page to show after repeated crashes; empty: such a window
   // keeps reloading at the longest delay. `start_uri` is loaded when the view had no
-  // page of its own yet. `program_name` prefixes what goes to standard error.
+  // page of its own yet. `program_name` prefixes what goes to standard error. While
+  // `page_asked_for` says no, the window has not asked for its page: nothing is reloaded.
   CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
-                std::string start_uri, std::string program_name);
+                std::string start_uri, std::string program_name,
+                std::function<bool()> page_asked_for);
   ~CrashRecovery();
   CrashRecovery(const CrashRecovery&) = delete;
   CrashRecovery& operator=(const CrashRecovery&) = delete;
@@ -33,6 +36,7 @@ class CrashRecovery {
   void reload_after(std::chrono::milliseconds delay);
   std::string page_uri() const;
 
+  std::function<bool()> page_asked_for_;
   GObjectPtr<WebKitWebView> view_;
   std::string label_;
   UnreachablePage crash_page_;

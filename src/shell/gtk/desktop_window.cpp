@@ -211,9 +211,9 @@ void DesktopWindow::build() {
           .shown =
               [this](const ShownDocument& document) { visit_strip_->follow(view_, document); }});
 
-  crash_recovery_ =
-      std::make_unique<CrashRecovery>(view_, options_.label, options_.unreachable_page,
-                                      services_.start_uri, services_.program_name);
+  crash_recovery_ = std::make_unique<CrashRecovery>(
+      view_, options_.label, options_.unreachable_page, services_.start_uri, services_.program_name,
+      [this] { return page_requested_; });
 
   // Local pages in every window may mark strips to move the window by; it needs
   // no permission, as it only moves the window the user is pressing on.
