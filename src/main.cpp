@@ -1,10 +1,13 @@
 // Quillora Desktop on Linux: the program on the GTK/WebKitGTK backend.
 #include "app/program.h"
+#include "app/restart.h"
 #include "shell/gtk/command_line.h"
 #include "shell/gtk/gtk_backend.h"
 
 int main(int argc, char** argv) {
   quillora::shell::gtk::GtkBackendOptions options;
   options.launcher_action = quillora::shell::gtk::launcher_action_argument(argc, argv);
-  return quillora::run_program(quillora::shell::gtk::make_gtk_backend(std::move(options)));
+  quillora::StartupOptions startup;
+  startup.restored = quillora::restored_windows_argument(argc, argv);
+  return quillora::run_program(quillora::shell::gtk::make_gtk_backend(std::move(options)), startup);
 }

@@ -1,5 +1,6 @@
 #include "app/menu_actions.h"
 
+#include "app/restart.h"
 #include "app/window_labels.h"
 #include "app/windows.h"
 #include "focus/changes.h"
@@ -24,6 +25,8 @@ void on_menu_event(ProgramState& state, const shell::App& app, const shell::Menu
     show_window(app, overlay_label);
   } else if (id == tray::menu_id::quit) {
     app.exit(0);
+  } else if (id == restart_action) {
+    restart_program(app, state);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "app/navigation.h"
 #include "app/open_externally.h"
 #include "app/permissions_policy.h"
+#include "app/restart.h"
 #include "app/window_labels.h"
 #include "assets/assets.h"
 #include "tray/menu_ids.h"
@@ -65,6 +66,7 @@ Result<shell::Config> packaged_config() {
   // Desktops without a tray (stock GNOME) still reach these through the launcher entry.
   config.launcher_actions = {std::string(tray::menu_id::open), std::string(tray::menu_id::edit),
                              std::string(tray::menu_id::overlay), std::string(tray::menu_id::quit)};
+  config.notice_actions = {std::string(restart_action)};
   config.global_script_interface = true;
   config.permissions = permission_policy();
   return config;

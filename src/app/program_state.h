@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/window_memory.h"
 #include "focus/service.h"
@@ -20,10 +22,18 @@ inline constexpr std::chrono::milliseconds rotation_period = std::chrono::second
 inline constexpr std::chrono::milliseconds stay_on_top_period = std::chrono::seconds(2);
 inline constexpr std::chrono::milliseconds geometry_save_delay = std::chrono::milliseconds(500);
 
+// The windows a restart brings back as they were.
+struct RestoredWindows {
+  std::vector<std::string> shown;     // labels
+  bool overlay_on_top = true;
+  friend bool operator==(const RestoredWindows&, const RestoredWindows&) = default;
+};
+
 struct StartupOptions {
   std::chrono::milliseconds rotation_period = quillora::rotation_period;
   std::chrono::milliseconds stay_on_top_period = quillora::stay_on_top_period;
   storage::WriterTiming writer_timing;
+  std::optional<RestoredWindows> restored;  // a restart's
 };
 
 struct ProgramState {

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "app/config_dir.h"
+#include "app/restart.h"
 #include "app/saving.h"
 #include "app/stay_on_top.h"
 #include "app/window_labels.h"
@@ -55,7 +57,16 @@ Status start_up(shell::App& mutable_app, ProgramState& state) {
   if (const auto overlay = app.get_window(overlay_label)) (void)overlay->hide();
   if (const auto setup = app.get_window(setup_label)) (void)setup->hide();
   sync_dock_presence_generic(app);
-  if (loaded.focus.areas.empty()) show_window(app, setup_label);
+  if (const auto& restored = state.options.restored) {
+    // A restart: the windows as they were, whatever a first start would show.
+    state.stay_on_top = restored->overlay_on_top;
+    if (std::ranges::find(restored->shown, main_label) == restored->shown.end())
+      if (const auto main = app.get_window(main_label)) (void)main->hide();
+    for (const std::string& label : restored->shown)
+      if (label != main_label) show_window(app, label);
+  } else if (loaded.focus.areas.empty()) {
+    show_window(app, setup_label);
+  }
   if (const auto overlay = app.get_window(overlay_label)) apply_stay_on_top(*overlay, state);
 
   attach_window_event_handler(app, state, main_label, false);
@@ -87,6 +98,10 @@ void on_run_event(const shell::App& app, shell::RunEvent& event) {
   if (event.kind == shell::RunEvent::Kind::tray_unseen) {
     // With no tray to show it, the menu's main entries are on the launcher entry.
     (void)app.notify(no_tray_notice());
+  }
+  if (event.kind == shell::RunEvent::Kind::replaced_on_disk) {
+    (void)app.notify(updated_notification(event.reason));
+    (void)app.show_window_notice(updated_window_notice());
   }
 }
 

@@ -33,19 +33,38 @@ using TimerTick = std::function<void(const App&)>;
 // Names a running timer for remove_timer.
 enum class TimerId : std::uint64_t {};
 
+// A button that hands back `action`, one of the configuration's notice actions, as a
+// menu event.
+struct NoticeButton {
+  std::string label;
+  std::string action;
+};
+
 struct Notification {
   std::string id;
   std::string title;
   std::string body;
+  std::vector<NoticeButton> buttons = {};
+};
+
+// A bar across the top of every window, drawn by the toolkit so that it shows without the
+// web engine, with one button; windows made later show it too. A later one replaces it.
+struct WindowNotice {
+  std::string text;
+  NoticeButton button;
 };
 
 struct RunEvent {
   // tray_unseen: no tray host shows the tray item (stock GNOME, say), for a while after
   // start or after one went away; at most once a run.
-  enum class Kind { ready, exit_requested, exit, tray_unseen, other };
+  // replaced_on_disk: the program or the web engine this process runs was replaced on disk
+  // (a package upgrade); `reason` says which file. At most once a run. Pages already
+  // shown keep working; new ones wait for a restart.
+  enum class Kind { ready, exit_requested, exit, tray_unseen, replaced_on_disk, other };
   Kind kind = Kind::other;
-  std::optional<int> exit_code;  // exit_requested: the code asked for, if any
+  std::optional<int> exit_code = std::nullopt;  // exit_requested: the code asked for, if any
   bool exit_prevented = false;
+  std::string reason = {};
   void prevent_exit() { exit_prevented = true; }
 };
 
@@ -78,6 +97,10 @@ class App {
   void open_with_system(const url::Url& target) const;
   // Raises an exit request carrying `code`; the process ends unless it is prevented.
   void exit(int code) const;
+  Status show_window_notice(WindowNotice notice) const;
+  // Replaces this process with the program installed at its own path, started with
+  // `arguments`; returns only when it cannot. Whatever must be kept is saved first.
+  Status restart(std::vector<std::string> arguments) const;
 
   Result<std::filesystem::path> app_config_dir() const;
   std::optional<Image> default_window_icon() const;

@@ -52,6 +52,8 @@ class Backend {
   virtual void remove_timer(TimerId timer) = 0;
   virtual void open_with_system(std::string uri) = 0;
   virtual void exit(int code) = 0;
+  virtual Status show_window_notice(WindowNotice notice) = 0;
+  virtual Status restart(std::vector<std::string> arguments) = 0;
   virtual Result<std::filesystem::path> app_config_dir() = 0;
   virtual std::optional<Image> default_window_icon() = 0;
 

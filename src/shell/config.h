@@ -41,6 +41,9 @@ struct Config {
   // Menu item ids the desktop's launcher may also activate (its desktop actions, for
   // desktops that show no tray); they reach the menu event handler like a click.
   std::vector<std::string> launcher_actions;
+  // Actions that notifications' and window notices' buttons hand back, beside the launcher
+  // entry's; a second start cannot ask for them.
+  std::vector<std::string> notice_actions;
   bool global_script_interface = false;
   PermissionPolicy permissions;
 };

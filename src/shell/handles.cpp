@@ -101,6 +101,12 @@ void App::open_with_system(const url::Url& target) const {
 void App::exit(int code) const {
   backend_->exit(code);
 }
+Status App::show_window_notice(WindowNotice notice) const {
+  return backend_->show_window_notice(std::move(notice));
+}
+Status App::restart(std::vector<std::string> arguments) const {
+  return backend_->restart(std::move(arguments));
+}
 Result<std::filesystem::path> App::app_config_dir() const {
   return backend_->app_config_dir();
 }

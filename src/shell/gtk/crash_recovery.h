@@ -22,9 +22,10 @@ class CrashRecovery {
   // keeps reloading at the longest delay. `start_uri` is loaded when the view had no
   // page of its own yet. `program_name` prefixes what goes to standard error. While
   // `page_asked_for` says no, the window has not asked for its page: nothing is reloaded.
+  // Nor while `may_start_web_process` says no (the engine on disk was replaced).
   CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
                 std::string start_uri, std::string program_name,
-                std::function<bool()> page_asked_for);
+                std::function<bool()> page_asked_for, std::function<bool()> may_start_web_process);
   ~CrashRecovery();
   CrashRecovery(const CrashRecovery&) = delete;
   CrashRecovery& operator=(const CrashRecovery&) = delete;
@@ -37,6 +38,7 @@ class CrashRecovery {
   std::string page_uri() const;
 
   std::function<bool()> page_asked_for_;
+  std::function<bool()> may_start_web_process_;
   GObjectPtr<WebKitWebView> view_;
   std::string label_;
   UnreachablePage crash_page_;

@@ -45,8 +45,18 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(WindowOptions options,
   return window;
 }
 
+bool DesktopWindow::may_start_web_process() const {
+  return !services_.may_start_web_process || services_.may_start_web_process();
+}
+
+void DesktopWindow::show_notice(const WindowNotice& notice, std::function<void()> clicked) {
+  notice_bar_.show(notice.text, notice.button.label, std::move(clicked));
+}
+
 void DesktopWindow::load_page() {
   if (page_requested_) return;
+  // Asked for again at the next showing; until a restart the notice says why.
+  if (!may_start_web_process()) return;
   page_requested_ = true;
   // A view sharing a web process starts its load once the first view's first load is
   // done: started while that one was still under way, a load now and then never went out
@@ -76,6 +86,10 @@ void DesktopWindow::on_first_view_loaded(WebKitWebView* first, WebKitLoadEvent e
 }
 
 void DesktopWindow::start_loading() {
+  if (!may_start_web_process()) {
+    page_requested_ = false;
+    return;
+  }
   webkit_web_view_load_uri(view_, services_.start_uri.c_str());
 }
 
@@ -97,6 +111,7 @@ void DesktopWindow::go_home() {
 }
 
 WebKitWebView* DesktopWindow::make_popup(const OpenRequest& request) {
+  if (!may_start_web_process()) return nullptr;
   WebKitWebView* view = popups_.open(view_, request,
                                      PopupServices{.opener_window = window_.get(),
                                                    .settings = services_.settings,
@@ -213,7 +228,7 @@ void DesktopWindow::build() {
 
   crash_recovery_ = std::make_unique<CrashRecovery>(
       view_, options_.label, options_.unreachable_page, services_.start_uri, services_.program_name,
-      [this] { return page_requested_; });
+      [this] { return page_requested_; }, [this] { return may_start_web_process(); });
 
   // Local pages in every window may mark strips to move the window by; it needs
   // no permission, as it only moves the window the user is pressing on.
@@ -225,6 +240,7 @@ void DesktopWindow::build() {
 
   // The page area: the strip shown while another site is visited, and the page below it.
   page_area_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(page_area_), notice_bar_.widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(page_area_), visit_strip_->widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(page_area_), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_widget_show(page_area_);

@@ -14,10 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/app.h"
 #include "shell/gtk/crash_recovery.h"
 #include "shell/gtk/drag_region.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/key_actions.h"
+#include "shell/gtk/notice_bar.h"
 #include "shell/gtk/page_bridge.h"
 #include "shell/gtk/page_navigation.h"
 #include "shell/gtk/title_bar.h"
@@ -55,6 +57,9 @@ struct WindowServices {
   std::function<void(WebKitWebView*)> on_popup;
   // Acts on the menu entry a key belongs to, if any; whether there was one.
   std::function<bool(guint keyval, GdkModifierType state)> menu_key;
+  // Whether a page may start a web process now (not once the engine on disk was replaced);
+  // unset: always.
+  std::function<bool()> may_start_web_process;
 };
 
 class DesktopWindow {
@@ -87,6 +92,9 @@ class DesktopWindow {
   const std::string& committed_uri() const { return navigation_->committed_uri(); }
   // Whether the window's document is on its own site or visiting another.
   NavigationVerdict where() const { return navigation_->where(); }
+  // The bar across the top of the window, shown with `notice`; its button calls `clicked`.
+  void show_notice(const WindowNotice& notice, std::function<void()> clicked);
+  bool shows_notice() const { return notice_bar_.shown(); }
 
  private:
   DesktopWindow(WindowOptions options, WindowServices services);
@@ -119,6 +127,7 @@ class DesktopWindow {
   std::vector<EventHandler> handlers_;
   std::optional<GdkPoint> last_position_;
   std::optional<GdkRectangle> last_size_;
+  NoticeBar notice_bar_;
   std::unique_ptr<VisitStrip> visit_strip_;
   WindowPopups popups_;
   std::unique_ptr<PageNavigation> navigation_;
@@ -130,6 +139,7 @@ class DesktopWindow {
   bool layer_surface_ = false;               // made as the overlay where there is a layer shell
   std::optional<Placement> sent_placement_;  // the EWMH hints last sent
   bool page_requested_ = false;
+  bool may_start_web_process() const;
   WebKitWebView* waiting_for_ = nullptr;  // the related view whose first load this one awaits
 };
 

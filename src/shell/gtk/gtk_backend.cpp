@@ -20,6 +20,7 @@
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/display_choice.h"
 #include "shell/gtk/downloads.h"
+#include "shell/gtk/engine_watch.h"
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/idle_memory.h"
 #include "shell/gtk/launcher_actions.h"
@@ -29,6 +30,7 @@
 #include "shell/gtk/permission_refusals.h"
 #include "shell/gtk/placement.h"
 #include "shell/gtk/private_files.h"
+#include "shell/gtk/restart_in_place.h"
 #include "shell/gtk/sni/host_wait.h"
 #include "shell/gtk/sni/status_notifier_item.h"
 #include "shell/gtk/sni/tray_format.h"
@@ -102,12 +104,14 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // Without a session bus GApplication runs on, unshared.
     application_ = adopt(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
     connect_signal(application_.get(), "activate", on_activate, this);
-    add_launcher_actions(G_APPLICATION(application_.get()), config_.launcher_actions,
-                         [this](const std::string& id) {
-                           // Before start-up there is nothing to act on; the requested
-                           // action runs after it.
-                           if (started_) deliver_menu_event(id);
-                         });
+    for (const auto* actions : {&config_.launcher_actions, &config_.notice_actions}) {
+      add_launcher_actions(G_APPLICATION(application_.get()), *actions,
+                           [this](const std::string& id) {
+                             // Before start-up there is nothing to act on; the requested
+                             // action runs after it.
+                             if (started_) deliver_menu_event(id);
+                           });
+    }
     notifications_ = std::make_unique<WebNotifications>(
         G_APPLICATION(application_.get()), config_.identity.identifier,
         config_.identity.package_name,
@@ -231,9 +235,27 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       // from the launcher entry named by the application id.
       GObjectPtr<GNotification> shown = adopt(g_notification_new(notification.title.c_str()));
       g_notification_set_body(shown.get(), notification.body.c_str());
+      for (const NoticeButton& button : notification.buttons) {
+        const std::string action = "app." + button.action;
+        g_notification_add_button(shown.get(), button.label.c_str(), action.c_str());
+      }
       g_application_send_notification(G_APPLICATION(application_.get()), notification.id.c_str(),
                                       shown.get());
       return {};
+    });
+  }
+  Status show_window_notice(WindowNotice notice) override {
+    return main_.call([&]() -> Status {
+      window_notice_ = std::move(notice);
+      for (const auto& window : windows_)
+        show_notice_in(*window);
+      return {};
+    });
+  }
+  Status restart(std::vector<std::string> arguments) override {
+    return main_.call([&]() -> Status {
+      if (application_ == nullptr) return fail("the application is not running yet");
+      return restart_in_place(G_APPLICATION(application_.get()), arguments);
     });
   }
   Status run_on_main_thread(std::function<void()> task) override {
@@ -419,6 +441,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr &&
         g_application_get_dbus_connection(G_APPLICATION(application_.get())) == nullptr)
       return fail("cannot reach the session bus (DBUS_SESSION_BUS_ADDRESS)");
+    // The engine's files as they are before its first process starts.
+    engine_watch_ = std::make_unique<EngineWatch>([this](const std::string& reason) {
+      report(config_.identity.package_name, reason + "; new pages wait for a restart");
+      RunEvent replaced{.kind = RunEvent::Kind::replaced_on_disk, .reason = reason};
+      if (on_run_event_ && self_) on_run_event_(*self_, replaced);
+    });
     auto engine = make_web_engine({.identifier = config_.identity.identifier,
                                    .program_name = config_.identity.package_name,
                                    .pages = &pages_,
@@ -473,6 +501,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       handle_page_call(window, message, reply, context);
     };
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
+    services.may_start_web_process = [this] { return engine_watch_->may_start_web_process(); };
     services.menu_key = [this](guint keyval, GdkModifierType state) {
       for (const auto& [tray, keys] : menu_keys_) {
         if (const auto id = menu_entry_for_key(keys, keyval, state)) {
@@ -491,6 +520,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     const std::string page_uri = services.start_uri;
     if (notifications) notifications_->allow_origin_of(services.start_uri);
     windows_.push_back(DesktopWindow::create(std::move(options), std::move(services)));
+    show_notice_in(*windows_.back());
     WebKitWebView* view = windows_.back()->view();
     windows_.back()->add_event_handler([this](WindowEvent& event) {
       if (event.kind != WindowEventKind::shown && event.kind != WindowEventKind::hidden) return;
@@ -511,6 +541,13 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     });
     gl_kept_out_.reset();
     return {};
+  }
+
+  void show_notice_in(DesktopWindow& window) {
+    if (!window_notice_) return;
+    window.show_notice(*window_notice_, [this, action = window_notice_->button.action] {
+      deliver_menu_event(action);
+    });
   }
 
   WebKitWebView* first_remote_view() const {
@@ -581,6 +618,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   GObjectPtr<GtkApplication> application_;
   // Before the windows, which they serve; after the application, which they use.
   std::unique_ptr<WebNotifications> notifications_;
+  std::unique_ptr<EngineWatch> engine_watch_;
+  std::optional<WindowNotice> window_notice_;
   std::unique_ptr<PermissionRefusals> permission_refusals_;
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<IdleMemory> idle_memory_;  // made with the web context

@@ -245,6 +245,14 @@ void FakeBackend::on_main_thread(const std::function<void()>& work) {
 }
 
 void FakeBackend::report_tray_unseen() {
+  deliver_run_event({.kind = shell::RunEvent::Kind::tray_unseen});
+}
+
+void FakeBackend::report_replaced_on_disk(std::string reason) {
+  deliver_run_event({.kind = shell::RunEvent::Kind::replaced_on_disk, .reason = std::move(reason)});
+}
+
+void FakeBackend::deliver_run_event(shell::RunEvent event) {
   shell::RunEventHandler on_run_event;
   std::optional<shell::App> self;
   {
@@ -252,10 +260,9 @@ void FakeBackend::report_tray_unseen() {
     on_run_event = on_run_event_;
     self = self_;
   }
-  shell::RunEvent event{.kind = shell::RunEvent::Kind::tray_unseen, .exit_code = std::nullopt};
   if (on_run_event && self) on_run_event(*self, event);
   Lock lock(mutex_);
-  run_events_.push_back({shell::RunEvent::Kind::tray_unseen, std::nullopt, false});
+  run_events_.push_back({event.kind, std::nullopt, false});
 }
 
 void FakeBackend::handle_exit_request(std::optional<int> code) {
@@ -641,8 +648,10 @@ Status FakeBackend::set_dock_presence(shell::DockPresence policy) {
 
 Status FakeBackend::notify(const shell::Notification& notification) {
   Lock lock(mutex_);
-  if (record(lock, "notify", notification.id, notification.title + " | " + notification.body))
-    return quillora::fail("notification failed");
+  std::string value = notification.title + " | " + notification.body;
+  for (const shell::NoticeButton& button : notification.buttons)
+    value += " | [" + button.label + " -> " + button.action + "]";
+  if (record(lock, "notify", notification.id, value)) return quillora::fail("notification failed");
   return {};
 }
 
@@ -707,6 +716,23 @@ void FakeBackend::exit(int code) {
     record(lock, "exit", "", std::to_string(code));
   }
   post([this, code] { handle_exit_request(code); });
+}
+
+Status FakeBackend::show_window_notice(shell::WindowNotice notice) {
+  Lock lock(mutex_);
+  if (record(lock, "show_window_notice", notice.button.action,
+             notice.text + " | " + notice.button.label))
+    return quillora::fail("the notice cannot be shown");
+  return {};
+}
+
+Status FakeBackend::restart(std::vector<std::string> arguments) {
+  std::string joined;
+  for (const std::string& argument : arguments)
+    joined += (joined.empty() ? "" : " ") + argument;
+  Lock lock(mutex_);
+  if (record(lock, "restart", "", joined)) return quillora::fail("cannot restart");
+  return {};
 }
 
 Result<std::filesystem::path> FakeBackend::app_config_dir() {

@@ -127,6 +127,8 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   std::size_t timer_count() const;
   // The shell's report that no tray host shows the tray item.
   void report_tray_unseen();
+  // The shell's report that the program or its engine was replaced on disk.
+  void report_replaced_on_disk(std::string reason);
   void minimize(std::string_view label);
   // The user moved, resized or maximised the window: it now has `geometry`; raises
   // `moved` and `resized` as the shell would.
@@ -161,6 +163,8 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   void open_with_system(std::string uri) override;
   bool on_main_thread() override;
   void exit(int code) override;
+  Status show_window_notice(shell::WindowNotice notice) override;
+  Status restart(std::vector<std::string> arguments) override;
   Result<std::filesystem::path> app_config_dir() override;
   std::optional<shell::Image> default_window_icon() override;
   Result<shell::Menu> create_menu(std::vector<shell::MenuItem> items) override;
@@ -171,6 +175,8 @@ class FakeBackend : public shell::Backend, public std::enable_shared_from_this<F
   void remove_timer(shell::TimerId timer) override;
 
  private:
+  // Hands `event` to the program's handler, as the shell does, and keeps it.
+  void deliver_run_event(shell::RunEvent event);
   FakeBackend() = default;
 
   using Lock = std::unique_lock<std::mutex>;

@@ -1,0 +1,111 @@
+#include "shell/gtk/engine_watch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace quillora::shell::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The engine's libraries, by the names the loader gives them.
+constexpr std::string_view webkit_library = "libwebkit2gtk-4.1.so";
+constexpr std::string_view javascript_library = "libjavascriptcoregtk-4.1.so";
+// Its helpers, beside the library in a folder of its own, as WebKitGTK installs them.
+constexpr std::string_view helper_folder = "webkit2gtk-4.1";
+constexpr const char* helper_names[] = {"WebKitWebProcess", "WebKitNetworkProcess"};
+constexpr std::string_view deleted_marker = " (deleted)";
+
+std::vector<upgrade::MappedFile> mapped_now() {
+  std::ifstream in("/proc/self/maps");
+  std::stringstream text;
+  text << in.rdbuf();
+  return upgrade::mapped_files(text.str());
+}
+
+std::optional<upgrade::FileStatus> look_up(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return upgrade::FileStatus{
+      .id = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+      .executable = S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0};
+}
+
+std::string program_path() {
+  std::error_code error;
+  std::string path = fs::read_symlink("/proc/self/exe", error).string();
+  if (path.ends_with(deleted_marker)) path.resize(path.size() - deleted_marker.size());
+  return path;
+}
+
+}  // namespace
+
+EngineWatch::EngineWatch(std::function<void(const std::string& reason)> replaced)
+    : replaced_(std::move(replaced)), program_path_(program_path()) {
+  std::vector<std::string> watched = {program_path_};
+  for (const upgrade::MappedFile& file : mapped_now()) {
+    const std::string name = fs::path(file.path).filename().string();
+    if (!name.starts_with(webkit_library) && !name.starts_with(javascript_library)) continue;
+    watched.push_back(file.path);
+    if (!name.starts_with(webkit_library) || !helpers_.empty()) continue;
+    for (const char* helper : helper_names) {
+      const std::string path =
+          (fs::path(file.path).parent_path() / helper_folder / helper).string();
+      if (const auto status = look_up(path)) {
+        helpers_.push_back({path, status->id});
+        watched.push_back(path);
+      }
+    }
+  }
+  // Renames over these names (how packages are unpacked) wake the check; a helper bound
+  // over by a mount is caught when a web process is next due.
+  for (const std::string& path : watched) {
+    GObjectPtr<GFile> file = adopt(g_file_new_for_path(path.c_str()));
+    GFileMonitor* monitor =
+        g_file_monitor_file(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr);
+    if (monitor == nullptr) continue;
+    g_signal_connect(monitor, "changed", G_CALLBACK(on_changed), this);
+    monitors_.push_back(adopt(monitor));
+  }
+}
+
+EngineWatch::~EngineWatch() {
+  for (const auto& monitor : monitors_) {
+    g_signal_handlers_disconnect_by_data(monitor.get(), this);
+    g_file_monitor_cancel(monitor.get());
+  }
+}
+
+bool EngineWatch::may_start_web_process() {
+  if (!engine_replaced_) check();
+  return !engine_replaced_;
+}
+
+void EngineWatch::check() {
+  const std::vector<upgrade::MappedFile> mapped = mapped_now();
+  std::optional<std::string> reason =
+      upgrade::replaced_mapping(mapped, {webkit_library, javascript_library}, look_up);
+  for (const Helper& helper : helpers_) {
+    if (reason) break;
+    reason = upgrade::replaced_program(helper.path, helper.at_start, look_up);
+  }
+  if (reason) engine_replaced_ = true;
+  if (!reason) reason = upgrade::replaced_mapping(mapped, {program_path_}, look_up);
+  if (!reason || told_) return;
+  told_ = true;
+  // From the main loop: a caller in the middle of starting a page hears of it after.
+  tell_.when_free([this, reason = *reason] { replaced_(reason); }, G_PRIORITY_DEFAULT);
+}
+
+void EngineWatch::on_changed(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer self) {
+  auto& watch = *static_cast<EngineWatch*>(self);
+  watch.settle_.after(2s, [&watch] { watch.check(); });
+}
+
+}  // namespace quillora::shell::gtk
