@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "app/restart.h"
 #include "shell/gtk/command_line.h"
 #include "shell/gtk/gtk_backend.h"
 #include "stall_probe.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   if (const char* idle = std::getenv("QUILLORA_E2E_IDLE_MEMORY_MS"); idle != nullptr && *idle != 0)
     options.idle_memory_delay = std::chrono::milliseconds(std::strtoll(idle, nullptr, 10));
   quillora::StartupOptions startup;
+  startup.restored = quillora::restored_windows_argument(argc, argv);
   if (const char* period = std::getenv("QUILLORA_E2E_ROTATION_MS");
       period != nullptr && *period != 0)
     startup.rotation_period = std::chrono::milliseconds(std::strtoll(period, nullptr, 10));
