@@ -30,7 +30,9 @@ shell::Notification updated_notification(std::string_view reason) {
 }
 
 shell::WindowNotice updated_window_notice() {
-  return {.text = std::string(updated_text), .button = restart_button()};
+  return {.text = std::string(updated_text),
+          .button = restart_button(),
+          .page_text = "This page shows again once Quillora restarts."};
 }
 
 std::vector<std::string> restart_arguments(const shell::App& app, const ProgramState& state) {

@@ -52,6 +52,9 @@ struct Notification {
 struct WindowNotice {
   std::string text;
   NoticeButton button;
+  // Shown, drawn by the toolkit too, in place of a page the window cannot show while the
+  // notice stands (one it never loaded, one whose web process ended).
+  std::string page_text = {};
 };
 
 struct RunEvent {

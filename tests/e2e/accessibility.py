@@ -25,17 +25,23 @@ def start_bus():
 PAGE_ROLES = {Atspi.Role.DOCUMENT_WEB, Atspi.Role.DOCUMENT_FRAME, Atspi.Role.EMBEDDED}
 
 
-def widget(process_id, role_name, name):
-    """The first of the app's widgets with that role and accessible name that is on
-    screen, or None (also while the app has not joined the accessibility bus)."""
+def widgets(process_id, role_name, name):
+    """The app's widgets with that role and accessible name that are on screen; none
+    also while the app has not joined the accessibility bus."""
+    found = []
     desktop = Atspi.get_desktop(0)
     for index in range(desktop.get_child_count()):
         application = desktop.get_child_at_index(index)
         if application is not None and application.get_process_id() == process_id:
-            for node in _walk(application):
-                if described(node) == (role_name, name) and showing(node):
-                    return node
-    return None
+            found += [node for node in _walk(application)
+                      if described(node) == (role_name, name) and showing(node)]
+    return found
+
+
+def widget(process_id, role_name, name):
+    """The first of the app's widgets with that role and accessible name that is on
+    screen, or None."""
+    return next(iter(widgets(process_id, role_name, name)), None)
 
 
 def described(node):

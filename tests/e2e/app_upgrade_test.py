@@ -22,6 +22,7 @@ from desktop_services import StandInServices
 from sni_support import item_of_process
 
 UPDATED = "Quillora was updated: restart to continue."
+HELD = "This page shows again once Quillora restarts."
 HELPERS = glob.glob("/usr/lib/*/webkit2gtk-4.1/WebKitWebProcess")
 # The app in a mount namespace of its own, so that a mount over the helper is its alone.
 PRIVATE_MOUNTS = ["unshare", "--mount", "--propagation", "private", "--"]
@@ -74,6 +75,8 @@ class EngineReplaced(AppTestCase, unittest.TestCase):
         restart = wait_for(lambda: self.shown("push button", "Restart"), START_TIMEOUT,
                            "the bar's Restart button")
         self.assertTrue(self.shown("label", UPDATED))
+        # In place of setup's page, which has no web process to show it.
+        self.assertTrue(self.shown("label", HELD))
 
         # main's web process gone: its page waits too, and the app runs on.
         [process] = web_processes(app)
@@ -82,6 +85,8 @@ class EngineReplaced(AppTestCase, unittest.TestCase):
         time.sleep(2)  # the first reload would have come after 1 s
         self.assertTrue(app.alive())
         self.assertEqual(web_processes(app), [])
+        wait_for(lambda: len(accessibility.widgets(pid, "label", HELD)) == 2,
+                 what="main's page held as well")
         self.assertEqual(len(self.web.reports_of("/today", "loaded")), 1)
         self.assertEqual(self.web.reports_of("setup", "loaded"), [])
         self.second_start("open")

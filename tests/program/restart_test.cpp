@@ -33,7 +33,8 @@ TEST(Restart, TheUserIsToldOnTheDesktopAndInTheWindowsWithARestartButton) {
                             "[Restart -> restart]");
   EXPECT_EQ(shell.log({"show_window_notice"}),
             std::vector<std::string>{std::string("show_window_notice restart ") + updated +
-                                     " | Restart"});
+                                     " | Restart | This page shows again once Quillora "
+                                     "restarts."});
   EXPECT_TRUE(shell.loop_running());
   EXPECT_TRUE(shell.log({"restart"}).empty()) << "nothing restarts until the user asks";
 }

@@ -51,12 +51,36 @@ bool DesktopWindow::may_start_web_process() const {
 
 void DesktopWindow::show_notice(const WindowNotice& notice, std::function<void()> clicked) {
   notice_bar_.show(notice.text, notice.button.label, std::move(clicked));
+  held_text_ = notice.page_text;
+  show_held_page();
+}
+
+void DesktopWindow::hold_page() {
+  page_held_ = true;
+  show_held_page();
+}
+
+void DesktopWindow::show_held_page() {
+  // Until the notice comes the view stays, blank; it comes from the main loop right after.
+  if (!page_held_ || held_text_.empty()) return;
+  gtk_label_set_text(GTK_LABEL(held_label_), held_text_.c_str());
+  gtk_widget_show(held_label_);
+}
+
+void DesktopWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                              gpointer self) {
+  // Crash recovery brings the page back, unless no web process may start.
+  auto& window = *static_cast<DesktopWindow*>(self);
+  if (window.page_requested_ && !window.may_start_web_process()) window.hold_page();
 }
 
 void DesktopWindow::load_page() {
   if (page_requested_) return;
-  // Asked for again at the next showing; until a restart the notice says why.
-  if (!may_start_web_process()) return;
+  // Until a restart the notice says why, in place of the page.
+  if (!may_start_web_process()) {
+    hold_page();
+    return;
+  }
   page_requested_ = true;
   // A view sharing a web process starts its load once the first view's first load is
   // done: started while that one was still under way, a load now and then never went out
@@ -88,6 +112,7 @@ void DesktopWindow::on_first_view_loaded(WebKitWebView* first, WebKitLoadEvent e
 void DesktopWindow::start_loading() {
   if (!may_start_web_process()) {
     page_requested_ = false;
+    hold_page();
     return;
   }
   webkit_web_view_load_uri(view_, services_.start_uri.c_str());
@@ -242,7 +267,16 @@ void DesktopWindow::build() {
   page_area_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(page_area_), notice_bar_.widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(page_area_), visit_strip_->widget(), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(page_area_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  // Over the view, so a window sized by its view keeps its size while the label shows.
+  GtkWidget* view_frame = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(view_frame), GTK_WIDGET(view_));
+  held_label_ = gtk_label_new("");
+  gtk_label_set_line_wrap(GTK_LABEL(held_label_), TRUE);
+  gtk_label_set_justify(GTK_LABEL(held_label_), GTK_JUSTIFY_CENTER);
+  gtk_widget_set_no_show_all(held_label_, TRUE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(view_frame), held_label_);
+  gtk_widget_show(view_frame);
+  gtk_box_pack_start(GTK_BOX(page_area_), view_frame, TRUE, TRUE, 0);
   gtk_widget_show(page_area_);
   key_actions_ = std::make_unique<KeyActions>(
       window_.get(), view_, page_area_, options_.browser_keys,
@@ -282,6 +316,7 @@ void DesktopWindow::connect_signals() {
   connect_signal(window_.get(), "focus-in-event", on_focus_in, this);
   connect_signal(window_.get(), "focus-out-event", on_focus_out, this);
   connect_signal(window_.get(), "notify::scale-factor", on_scale_factor, this);
+  connect_signal(view_, "web-process-terminated", on_web_process_terminated, this);
   if (title_bar_) title_bar_->follow(view_);
   if (options_.zoomable) {
     zoom_input_ = std::make_unique<ZoomInput>(window_.get(), view_, [this](double level) {

@@ -140,6 +140,14 @@ class DesktopWindow {
   std::optional<Placement> sent_placement_;  // the EWMH hints last sent
   bool page_requested_ = false;
   bool may_start_web_process() const;
+  // The page cannot be shown until a restart: the notice's page text stands in for it.
+  void hold_page();
+  void show_held_page();
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        gpointer self);
+  bool page_held_ = false;
+  std::string held_text_;
+  GtkWidget* held_label_ = nullptr;       // page_area_ holds it, over the view
   WebKitWebView* waiting_for_ = nullptr;  // the related view whose first load this one awaits
 };
 

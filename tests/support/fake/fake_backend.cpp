@@ -721,7 +721,7 @@ void FakeBackend::exit(int code) {
 Status FakeBackend::show_window_notice(shell::WindowNotice notice) {
   Lock lock(mutex_);
   if (record(lock, "show_window_notice", notice.button.action,
-             notice.text + " | " + notice.button.label))
+             notice.text + " | " + notice.button.label + " | " + notice.page_text))
     return quillora::fail("the notice cannot be shown");
   return {};
 }
