@@ -112,5 +112,43 @@ class EngineReplaced(AppTestCase, unittest.TestCase):
         self.assertNotIn("cannot restart", stderr)
 
 
+    def test_a_start_the_engine_ended_is_followed_by_one_that_holds_its_pages(self):
+        # The helper broken before the app starts, as when the app starts at login in the
+        # middle of an upgrade: nothing tells the stand-in from the real helper.
+        bound = PRIVATE_MOUNTS + ["sh", "-c", 'mount --bind "$1" "$2" && shift 2 && exec "$@"',
+                                  "sh", self.standin, HELPERS[0]]
+        first = LoggedApp(wrapper=bound, home=self.app.home)
+        first.start()
+        self.assertEqual(first.process.wait(timeout=START_TIMEOUT), -signal.SIGTRAP,
+                         "the engine's own end, which nothing can catch")
+        self.assertIn("readPIDFromPeer", first.stderr())
+
+        # The next start, from the launcher, say: it runs and says why its pages wait.
+        app = LoggedApp(wrapper=bound, home=self.app.home, setup_page=bridge_page("setup"),
+                        env={"NO_AT_BRIDGE": "0"})
+        self.addCleanup(app.stop)
+        app.process = app.launch("--action=edit")
+        [notice] = wait_for(self.notices, START_TIMEOUT, "the notice that a restart is due")
+        self.assertIn("the web engine ended the app the last time it started a page",
+                      notice["body"])
+        client = item_of_process(app.process.pid, START_TIMEOUT)
+        self.assertEqual(client.property("XAyatanaLabel"), "Write")
+        client.close()
+        self.assertTrue(is_mapped(app.window(SETUP_TITLE)))
+        wait_for(lambda: accessibility.widget(app.process.pid, "label", HELD), START_TIMEOUT,
+                 "the label in place of setup's page")
+        time.sleep(1)
+        self.assertTrue(app.alive())
+        self.assertEqual(web_processes(app), [])
+
+        # With the helper back, Restart starts pages again.
+        subprocess.run(["nsenter", "--target", str(app.process.pid), "--mount", "--",
+                        "umount", HELPERS[0]], check=True)
+        accessibility.widget(app.process.pid, "push button", "Restart").do_action(0)
+        self.web.wait_loaded("/today")
+        self.web.wait_loaded("setup")
+        self.assertTrue(app.alive())
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,8 @@
 #include "shell/gtk/engine_watch.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,30 @@ std::optional<upgrade::FileStatus> look_up(const std::string& path) {
       .executable = S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0};
 }
 
+// Where the mark goes, for the signal handler, which can reach nothing else; set once, on
+// the main thread, before the handler is installed.
+char end_mark_path[PATH_MAX] = {};
+
+// The engine's fatal error (g_error) raises SIGTRAP. The handler leaves the mark with
+// calls that are safe in a handler, then lets the signal end the process as before.
+void leave_end_mark(int signal) {
+  const int file = ::open(end_mark_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file >= 0) ::close(file);
+  ::raise(signal);  // SA_RESETHAND: the default action now
+}
+
+void mark_the_engines_end(const fs::path& mark) {
+  const std::string path = mark.string();
+  if (path.size() >= sizeof end_mark_path) return;
+  path.copy(end_mark_path, path.size());
+  end_mark_path[path.size()] = 0;
+  struct sigaction action {};
+  action.sa_handler = leave_end_mark;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTRAP, &action, nullptr);
+}
+
 std::string program_path() {
   std::error_code error;
   std::string path = fs::read_symlink("/proc/self/exe", error).string();
@@ -46,8 +73,18 @@ std::string program_path() {
 
 }  // namespace
 
-EngineWatch::EngineWatch(std::function<void(const std::string& reason)> replaced)
+EngineWatch::EngineWatch(fs::path end_mark, std::function<void(const std::string& reason)> replaced)
     : replaced_(std::move(replaced)), program_path_(program_path()) {
+  std::error_code error;
+  if (fs::exists(end_mark, error)) {
+    // Gone now, so that the start after this one tries again.
+    fs::remove(end_mark, error);
+    engine_replaced_ = true;
+    tell("the web engine ended the app the last time it started a page");
+  }
+  fs::create_directories(end_mark.parent_path(), error);
+  fs::permissions(end_mark.parent_path(), fs::perms::owner_all, error);
+  mark_the_engines_end(end_mark);
   std::vector<std::string> watched = {program_path_};
   for (const upgrade::MappedFile& file : mapped_now()) {
     const std::string name = fs::path(file.path).filename().string();
@@ -97,10 +134,14 @@ void EngineWatch::check() {
   }
   if (reason) engine_replaced_ = true;
   if (!reason) reason = upgrade::replaced_mapping(mapped, {program_path_}, look_up);
-  if (!reason || told_) return;
+  if (reason) tell(*reason);
+}
+
+void EngineWatch::tell(std::string reason) {
+  if (told_) return;
   told_ = true;
   // From the main loop: a caller in the middle of starting a page hears of it after.
-  tell_.when_free([this, reason = *reason] { replaced_(reason); }, G_PRIORITY_DEFAULT);
+  tell_.when_free([this, reason = std::move(reason)] { replaced_(reason); }, G_PRIORITY_DEFAULT);
 }
 
 void EngineWatch::on_changed(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer self) {

@@ -3,11 +3,15 @@
 // from the new engine's helper may not speak to the old engine in this process, and the
 // engine then ends this process. So a new web process starts only while the engine's
 // files are the ones this process began with, and the program hears, once, that a restart
-// is due. Main thread only.
+// is due. The engine's own end (its fatal error, a SIGTRAP) cannot be stopped where its
+// files are broken from the start (an upgrade half unpacked at login), but it leaves a mark:
+// the next start holds its pages and says so rather than end the same way, and the start
+// after that tries again. Main thread only.
 #pragma once
 
 #include <gio/gio.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,9 +25,11 @@ namespace quillora::shell::gtk {
 
 class EngineWatch {
  public:
-  // Notes the files as they are now. `replaced` hears the first reason found, once, from
-  // the main loop.
-  explicit EngineWatch(std::function<void(const std::string& reason)> replaced);
+  // Notes the files as they are now, and where the engine's end leaves its mark
+  // (`end_mark`, in a folder made here). `replaced` hears the first reason found, once,
+  // from the main loop.
+  EngineWatch(std::filesystem::path end_mark,
+              std::function<void(const std::string& reason)> replaced);
   ~EngineWatch();
   EngineWatch(const EngineWatch&) = delete;
   EngineWatch& operator=(const EngineWatch&) = delete;
@@ -39,6 +45,7 @@ class EngineWatch {
   };
   // Looks at the files again; remembers and reports what it finds.
   void check();
+  void tell(std::string reason);
   static void on_changed(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer self);
 
   std::function<void(const std::string&)> replaced_;

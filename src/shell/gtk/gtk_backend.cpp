@@ -442,7 +442,10 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
         g_application_get_dbus_connection(G_APPLICATION(application_.get())) == nullptr)
       return fail("cannot reach the session bus (DBUS_SESSION_BUS_ADDRESS)");
     // The engine's files as they are before its first process starts.
-    engine_watch_ = std::make_unique<EngineWatch>([this](const std::string& reason) {
+    // Per boot: an end before the last reboot says nothing of the engine now.
+    const std::filesystem::path end_mark = std::filesystem::path(g_get_user_runtime_dir()) /
+                                           config_.identity.identifier / "web-engine-ended";
+    engine_watch_ = std::make_unique<EngineWatch>(end_mark, [this](const std::string& reason) {
       report(config_.identity.package_name, reason + "; new pages wait for a restart");
       RunEvent replaced{.kind = RunEvent::Kind::replaced_on_disk, .reason = reason};
       if (on_run_event_ && self_) on_run_event_(*self_, replaced);
@@ -481,7 +484,10 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // Our own pages get a web process of their own: a web process that remote content
     // compromised could otherwise post as them. Remote windows share one.
     const bool local = options.address.kind == PageAddress::Kind::local;
-    services.related_view = local ? nullptr : first_remote_view();
+    // A related view starts its relation's web process as it is made (WebKitGTK 2.50):
+    // while none may start, a window gets a view of its own, which starts nothing yet.
+    services.related_view =
+        local || !engine_watch_->may_start_web_process() ? nullptr : first_remote_view();
     services.first_retry_delay = options_.first_retry_delay;
     services.load_deadline = options_.load_deadline;
     if (options.open_request_handler) {
