@@ -24,7 +24,7 @@ inline constexpr std::chrono::milliseconds geometry_save_delay = std::chrono::mi
 
 // The windows a restart brings back as they were.
 struct RestoredWindows {
-  std::vector<std::string> shown;     // labels
+  std::vector<std::string> shown;  // labels
   bool overlay_on_top = true;
   friend bool operator==(const RestoredWindows&, const RestoredWindows&) = default;
 };
