@@ -23,7 +23,6 @@ constexpr std::string_view javascript_library = "libjavascriptcoregtk-4.1.so";
 // Its helpers, beside the library in a folder of its own, as WebKitGTK installs them.
 constexpr std::string_view helper_folder = "webkit2gtk-4.1";
 constexpr const char* helper_names[] = {"WebKitWebProcess", "WebKitNetworkProcess"};
-constexpr std::string_view deleted_marker = " (deleted)";
 
 std::vector<upgrade::MappedFile> mapped_now() {
   std::ifstream in("/proc/self/maps");
@@ -64,17 +63,10 @@ void mark_the_engines_end(const fs::path& mark) {
   ::sigaction(SIGTRAP, &action, nullptr);
 }
 
-std::string program_path() {
-  std::error_code error;
-  std::string path = fs::read_symlink("/proc/self/exe", error).string();
-  if (path.ends_with(deleted_marker)) path.resize(path.size() - deleted_marker.size());
-  return path;
-}
-
 }  // namespace
 
 EngineWatch::EngineWatch(fs::path end_mark, std::function<void(const std::string& reason)> replaced)
-    : replaced_(std::move(replaced)), program_path_(program_path()) {
+    : replaced_(std::move(replaced)), program_path_(upgrade::own_program_path()) {
   std::error_code error;
   if (fs::exists(end_mark, error)) {
     // Gone now, so that the start after this one tries again.

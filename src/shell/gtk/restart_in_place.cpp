@@ -5,26 +5,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 
 #include "shell/gtk/glib_handles.h"
+#include "upgrade/own_program.h"
 
 namespace quillora::shell::gtk {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view deleted_marker = " (deleted)";
 constexpr auto longest_wait_for_the_bus = 3s;
-
-// The path this process was started from; after an upgrade the kernel marks the old
-// file deleted, and the name holds the new program.
-std::string installed_path() {
-  std::error_code error;
-  std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  if (path.ends_with(deleted_marker)) path.resize(path.size() - deleted_marker.size());
-  return path;
-}
 
 bool has_owner(GDBusConnection* bus, const std::string& name) {
   GVariantPtr reply(g_dbus_connection_call_sync(
@@ -61,7 +51,7 @@ void leave_the_bus(GApplication* application) {
 }  // namespace
 
 Status restart_in_place(GApplication* application, const std::vector<std::string>& arguments) {
-  const std::string path = installed_path();
+  const std::string path = upgrade::own_program_path();
   if (path.empty()) return fail("this program's path is not known");
   if (::access(path.c_str(), X_OK) != 0)
     return fail(path + " cannot be run: " + std::strerror(errno));
