@@ -74,7 +74,7 @@ void restart_program(const shell::App& app, ProgramState& state) {
   // Every change so far on disk first: the new process starts from the file.
   if (state.writer) state.writer->flush();
   const Status restarted = app.restart(arguments);
-  if (restarted) return;  // a shell that does not replace the process
+  if (restarted) return;  // the process is replaced in a moment
   report(app_identity().package_name, "cannot restart: " + restarted.error().message);
   (void)app.notify({.id = "updated",
                     .title = "Quillora could not restart",

@@ -26,8 +26,8 @@ std::vector<std::string> restart_arguments(const shell::App& app, const ProgramS
 // not a restart. Unknown labels are ignored.
 std::optional<RestoredWindows> restored_windows_argument(int argc, const char* const* argv);
 
-// Saves what is pending and replaces the process; when that fails the app runs on and
-// the user is told.
+// Saves what is pending and has the process replaced; when that cannot be, the app runs on
+// and the user is told.
 void restart_program(const shell::App& app, ProgramState& state);
 
 }  // namespace quillora

@@ -102,7 +102,8 @@ class App {
   void exit(int code) const;
   Status show_window_notice(WindowNotice notice) const;
   // Replaces this process with the program installed at its own path, started with
-  // `arguments`; returns only when it cannot. Whatever must be kept is saved first.
+  // `arguments`, once the main loop is free; the error says why it cannot. Whatever must be
+  // kept is saved first, by the caller.
   Status restart(std::vector<std::string> arguments) const;
 
   Result<std::filesystem::path> app_config_dir() const;

@@ -255,7 +255,16 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   Status restart(std::vector<std::string> arguments) override {
     return main_.call([&]() -> Status {
       if (application_ == nullptr) return fail("the application is not running yet");
-      return restart_in_place(G_APPLICATION(application_.get()), arguments);
+      if (auto possible = can_restart(); !possible) return possible;
+      // Once the loop is free: a D-Bus call that asked for it (the notification's button,
+      // an action) gets its answer first.
+      restart_.when_free(
+          [this, arguments = std::move(arguments)] {
+            restart_in_place(G_APPLICATION(application_.get()), arguments,
+                             config_.identity.package_name);
+          },
+          G_PRIORITY_DEFAULT);
+      return {};
     });
   }
   Status run_on_main_thread(std::function<void()> task) override {
@@ -626,6 +635,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::unique_ptr<WebNotifications> notifications_;
   std::unique_ptr<EngineWatch> engine_watch_;
   std::optional<WindowNotice> window_notice_;
+  MainLoopCall restart_;
   std::unique_ptr<PermissionRefusals> permission_refusals_;
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<IdleMemory> idle_memory_;  // made with the web context

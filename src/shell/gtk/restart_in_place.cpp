@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/report.h"
 #include "shell/gtk/glib_handles.h"
 #include "upgrade/own_program.h"
 
@@ -50,21 +51,27 @@ void leave_the_bus(GApplication* application) {
 
 }  // namespace
 
-Status restart_in_place(GApplication* application, const std::vector<std::string>& arguments) {
+Status can_restart() {
   const std::string path = upgrade::own_program_path();
   if (path.empty()) return fail("this program's path is not known");
   if (::access(path.c_str(), X_OK) != 0)
     return fail(path + " cannot be run: " + std::strerror(errno));
-  std::vector<char*> argv;
-  std::string program = path;
-  argv.push_back(program.data());
+  return {};
+}
+
+void restart_in_place(GApplication* application, const std::vector<std::string>& arguments,
+                      const std::string& program_name) {
+  const std::string path = upgrade::own_program_path();
   std::vector<std::string> copies = arguments;
+  copies.insert(copies.begin(), path);
+  std::vector<char*> argv;
   for (std::string& argument : copies)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
   leave_the_bus(application);
   ::execv(path.c_str(), argv.data());
-  return fail("cannot start " + path + ": " + std::strerror(errno));
+  report(program_name, "cannot start " + path + ": " + std::strerror(errno));
+  ::_exit(1);
 }
 
 }  // namespace quillora::shell::gtk

@@ -12,10 +12,15 @@
 
 namespace quillora::shell::gtk {
 
+// Whether the program at this process's path can be run.
+Status can_restart();
+
 // Leaves the session bus (and waits until the bus has let go of the application's name,
 // so the new program is not taken for a second start), then executes the program at this
-// process's path with `arguments`. Returns only when it cannot: before leaving the bus
-// when the program is missing or cannot be run, and after it only when executing failed.
-Status restart_in_place(GApplication* application, const std::vector<std::string>& arguments);
+// process's path with `arguments`. Should that fail, the process ends with a line after
+// `program_name` on standard error: without its bus it could not go on.
+[[noreturn]] void restart_in_place(GApplication* application,
+                                   const std::vector<std::string>& arguments,
+                                   const std::string& program_name);
 
 }  // namespace quillora::shell::gtk
