@@ -2,7 +2,7 @@
 # dependencies computed by dpkg-shlibdeps from the installed executable.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "quillora-desktop")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VERSION "${QUILLORA_BUILT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Quillora Desktop maintainers <desktop@quillora.app>")
 set(CPACK_PACKAGE_VENDOR "Quillora")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")

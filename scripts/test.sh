@@ -19,6 +19,8 @@ tests/support/desktop-session -- /usr/bin/python3 tests/soak/kill_soak.py \
 
 # The Debian package: built, unpacked and checked as lintian and the desktop's tools do.
 tests/package/check_package.sh
+# The same package upgraded by apt under the running app, and the app restarted into it.
+tests/package/upgrade_check.sh
 
 # The sanitizer builds make only what their tests need.
 cmake --preset asan
