@@ -28,10 +28,8 @@ std::string whole_seconds(std::chrono::milliseconds delay) {
 
 CrashRecovery::CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
                              std::string start_uri, std::string program_name,
-                             std::function<bool()> page_asked_for,
-                             std::function<bool()> may_start_web_process)
-    : page_asked_for_(std::move(page_asked_for)),
-      may_start_web_process_(std::move(may_start_web_process)),
+                             CrashRecoveryWindow window)
+    : window_(std::move(window)),
       view_(retain(view)),
       label_(std::move(label)),
       crash_page_(std::move(crash_page)),
@@ -52,11 +50,12 @@ std::string CrashRecovery::page_uri() const {
 void CrashRecovery::terminated(WebKitWebProcessTerminationReason reason) {
   // A view that shares the process but has not asked for its page (a window not shown
   // yet) has nothing to bring back: its page loads when the window is first shown.
-  if (!page_asked_for_()) return;
+  if (!window_.page_asked_for()) return;
   // Another engine on disk: a web process started now could end this process.
-  if (!may_start_web_process_()) {
+  if (!window_.may_start_web_process()) {
     report(program_name_, "the web process of `" + label_ + "` " + what_happened(reason) +
                               "; its page waits for a restart, as the web engine was replaced");
+    window_.hold_page();
     return;
   }
   const CrashResponse response = history_.crashed(CrashHistory::Clock::now());
@@ -86,7 +85,10 @@ void CrashRecovery::terminated(WebKitWebProcessTerminationReason reason) {
 
 void CrashRecovery::reload_after(std::chrono::milliseconds delay) {
   reload_.after(delay, [this] {
-    if (!may_start_web_process_()) return;
+    if (!window_.may_start_web_process()) {
+      window_.hold_page();
+      return;
+    }
     // A view whose process ended keeps its address; loading it starts a new process.
     const std::string uri = page_uri();
     webkit_web_view_load_uri(view_.get(), uri.c_str());

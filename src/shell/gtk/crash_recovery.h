@@ -16,16 +16,23 @@
 
 namespace quillora::shell::gtk {
 
+// What crash recovery asks of its window.
+struct CrashRecoveryWindow {
+  // Whether the window has asked for its page; until then nothing is brought back.
+  std::function<bool()> page_asked_for;
+  // Whether a web process may start (not once the engine on disk was replaced); when not,
+  // `hold_page` is called instead of reloading.
+  std::function<bool()> may_start_web_process;
+  std::function<void()> hold_page;
+};
+
 class CrashRecovery {
  public:
   // `crash_page` gives the page to show after repeated crashes; empty: such a window
   // keeps reloading at the longest delay. `start_uri` is loaded when the view had no
-  // page of its own yet. `program_name` prefixes what goes to standard error. While
-  // `page_asked_for` says no, the window has not asked for its page: nothing is reloaded.
-  // Nor while `may_start_web_process` says no (the engine on disk was replaced).
+  // page of its own yet. `program_name` prefixes what goes to standard error.
   CrashRecovery(WebKitWebView* view, std::string label, UnreachablePage crash_page,
-                std::string start_uri, std::string program_name,
-                std::function<bool()> page_asked_for, std::function<bool()> may_start_web_process);
+                std::string start_uri, std::string program_name, CrashRecoveryWindow window);
   ~CrashRecovery();
   CrashRecovery(const CrashRecovery&) = delete;
   CrashRecovery& operator=(const CrashRecovery&) = delete;
@@ -37,8 +44,7 @@ class CrashRecovery {
   void reload_after(std::chrono::milliseconds delay);
   std::string page_uri() const;
 
-  std::function<bool()> page_asked_for_;
-  std::function<bool()> may_start_web_process_;
+  CrashRecoveryWindow window_;
   GObjectPtr<WebKitWebView> view_;
   std::string label_;
   UnreachablePage crash_page_;

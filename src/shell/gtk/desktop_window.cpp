@@ -67,20 +67,8 @@ void DesktopWindow::show_held_page() {
   gtk_widget_show(held_label_);
 }
 
-void DesktopWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
-                                              gpointer self) {
-  // Crash recovery brings the page back, unless no web process may start.
-  auto& window = *static_cast<DesktopWindow*>(self);
-  if (window.page_requested_ && !window.may_start_web_process()) window.hold_page();
-}
-
 void DesktopWindow::load_page() {
   if (page_requested_) return;
-  // Until a restart the notice says why, in place of the page.
-  if (!may_start_web_process()) {
-    hold_page();
-    return;
-  }
   page_requested_ = true;
   // A view sharing a web process starts its load once the first view's first load is
   // done: started while that one was still under way, a load now and then never went out
@@ -110,6 +98,7 @@ void DesktopWindow::on_first_view_loaded(WebKitWebView* first, WebKitLoadEvent e
 }
 
 void DesktopWindow::start_loading() {
+  // Asked for again at the next showing; until a restart the notice says why.
   if (!may_start_web_process()) {
     page_requested_ = false;
     hold_page();
@@ -253,7 +242,9 @@ void DesktopWindow::build() {
 
   crash_recovery_ = std::make_unique<CrashRecovery>(
       view_, options_.label, options_.unreachable_page, services_.start_uri, services_.program_name,
-      [this] { return page_requested_; }, [this] { return may_start_web_process(); });
+      CrashRecoveryWindow{.page_asked_for = [this] { return page_requested_; },
+                          .may_start_web_process = [this] { return may_start_web_process(); },
+                          .hold_page = [this] { hold_page(); }});
 
   // Local pages in every window may mark strips to move the window by; it needs
   // no permission, as it only moves the window the user is pressing on.
@@ -316,7 +307,6 @@ void DesktopWindow::connect_signals() {
   connect_signal(window_.get(), "focus-in-event", on_focus_in, this);
   connect_signal(window_.get(), "focus-out-event", on_focus_out, this);
   connect_signal(window_.get(), "notify::scale-factor", on_scale_factor, this);
-  connect_signal(view_, "web-process-terminated", on_web_process_terminated, this);
   if (title_bar_) title_bar_->follow(view_);
   if (options_.zoomable) {
     zoom_input_ = std::make_unique<ZoomInput>(window_.get(), view_, [this](double level) {

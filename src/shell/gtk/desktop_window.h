@@ -94,7 +94,6 @@ class DesktopWindow {
   NavigationVerdict where() const { return navigation_->where(); }
   // The bar across the top of the window, shown with `notice`; its button calls `clicked`.
   void show_notice(const WindowNotice& notice, std::function<void()> clicked);
-  bool shows_notice() const { return notice_bar_.shown(); }
 
  private:
   DesktopWindow(WindowOptions options, WindowServices services);
@@ -143,8 +142,6 @@ class DesktopWindow {
   // The page cannot be shown until a restart: the notice's page text stands in for it.
   void hold_page();
   void show_held_page();
-  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
-                                        gpointer self);
   bool page_held_ = false;
   std::string held_text_;
   GtkWidget* held_label_ = nullptr;       // page_area_ holds it, over the view
