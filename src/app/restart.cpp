@@ -37,11 +37,9 @@ shell::WindowNotice updated_window_notice() {
 
 std::vector<std::string> restart_arguments(const shell::App& app, const ProgramState& state) {
   std::string shown;
-  for (const std::string_view label : window_labels) {
-    const auto window = app.get_window(label);
-    const auto visible = window ? window->is_visible() : Result<bool>(false);
-    if (visible && *visible) shown += (shown.empty() ? "" : ",") + std::string(label);
-  }
+  for (const auto& window : app.windows())
+    if (window.is_visible().value_or(false))
+      shown += (shown.empty() ? "" : ",") + std::string(window.label());
   return {std::string(shown_option) + shown,
           std::string(on_top_option) + (state.stay_on_top ? "yes" : "no")};
 }

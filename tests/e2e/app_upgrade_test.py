@@ -44,9 +44,10 @@ class EngineReplaced(AppTestCase, unittest.TestCase):
             file.write("#!/bin/sh\nexit 1\n")  # a helper that cannot speak to this engine
         os.chmod(self.standin, 0o755)
 
-    def in_apps_mounts(self, *command):
-        subprocess.run(["nsenter", "--target", str(self.app.process.pid), "--mount", "--",
-                        *command], check=True)
+    @staticmethod
+    def in_mounts_of(app, *command):
+        subprocess.run(["nsenter", "--target", str(app.process.pid), "--mount", "--", *command],
+                       check=True)
 
     def shown(self, role, name):
         return accessibility.widget(self.app.process.pid, role, name)
@@ -64,7 +65,7 @@ class EngineReplaced(AppTestCase, unittest.TestCase):
         pid = app.process.pid
         self.web.wait_loaded("/today")
         before = app.focus_file()
-        self.in_apps_mounts("mount", "--bind", self.standin, HELPERS[0])
+        self.in_mounts_of(self.app, "mount", "--bind", self.standin, HELPERS[0])
 
         # Setup's page would need a web process of its own.
         self.second_start("edit")
@@ -96,7 +97,7 @@ class EngineReplaced(AppTestCase, unittest.TestCase):
         self.assertEqual(len(self.notices()), 1, "told once")
 
         # The upgrade done: Restart starts the program again, in this process.
-        self.in_apps_mounts("umount", HELPERS[0])
+        self.in_mounts_of(self.app, "umount", HELPERS[0])
         restart.do_action(0)
         self.web.wait_loaded("/today", count=2)
         self.web.wait_loaded("setup")
@@ -142,8 +143,7 @@ class EngineReplaced(AppTestCase, unittest.TestCase):
         self.assertEqual(web_processes(app), [])
 
         # With the helper back, Restart starts pages again.
-        subprocess.run(["nsenter", "--target", str(app.process.pid), "--mount", "--",
-                        "umount", HELPERS[0]], check=True)
+        self.in_mounts_of(app, "umount", HELPERS[0])
         accessibility.widget(app.process.pid, "push button", "Restart").do_action(0)
         self.web.wait_loaded("/today")
         self.web.wait_loaded("setup")

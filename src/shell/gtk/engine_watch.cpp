@@ -11,6 +11,8 @@
 #include <sstream>
 #include <utility>
 
+#include "upgrade/own_program.h"
+
 namespace quillora::shell::gtk {
 namespace {
 
@@ -99,7 +101,7 @@ EngineWatch::EngineWatch(fs::path end_mark, std::function<void(const std::string
     GFileMonitor* monitor =
         g_file_monitor_file(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr);
     if (monitor == nullptr) continue;
-    g_signal_connect(monitor, "changed", G_CALLBACK(on_changed), this);
+    connect_signal(monitor, "changed", on_changed, this);
     monitors_.push_back(adopt(monitor));
   }
 }

@@ -19,7 +19,6 @@
 
 #include "shell/gtk/glib_handles.h"
 #include "shell/gtk/main_loop_call.h"
-#include "upgrade/own_program.h"
 #include "upgrade/replaced_files.h"
 
 namespace quillora::shell::gtk {

@@ -12,7 +12,7 @@ NoticeBar::NoticeBar() : bar_(adopt(GTK_INFO_BAR(g_object_ref_sink(gtk_info_bar_
   gtk_widget_show(label_);
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar_.get())), label_);
   button_ = gtk_info_bar_add_button(bar_.get(), "", GTK_RESPONSE_ACCEPT);
-  g_signal_connect(bar_.get(), "response", G_CALLBACK(on_response), this);
+  connect_signal(bar_.get(), "response", on_response, this);
   // Hidden until there is something to say; GTK 3 needs no_show_all for that to hold.
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 }
@@ -27,10 +27,6 @@ void NoticeBar::show(const std::string& text, const std::string& button,
   gtk_button_set_label(GTK_BUTTON(button_), button.c_str());
   clicked_ = std::move(clicked);
   gtk_widget_show(GTK_WIDGET(bar_.get()));
-}
-
-bool NoticeBar::shown() const {
-  return gtk_widget_get_visible(GTK_WIDGET(bar_.get())) != FALSE;
 }
 
 void NoticeBar::on_response(GtkInfoBar*, gint response, gpointer self) {

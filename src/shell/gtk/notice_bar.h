@@ -22,7 +22,6 @@ class NoticeBar {
   // Shows `text` with a button labelled `button`; a click calls `clicked`. Replaces what
   // it showed before.
   void show(const std::string& text, const std::string& button, std::function<void()> clicked);
-  bool shown() const;
 
  private:
   static void on_response(GtkInfoBar*, gint response, gpointer self);
