@@ -4,8 +4,8 @@
 #include "app/program.h"
 #include "app/restart.h"
 #include "app/version_option.h"
-#include "shell/gtk/command_line.h"
 #include "shell/gtk/gtk_backend.h"
+#include "shell/process/command_line.h"
 
 int main(int argc, char** argv) {
   if (const auto version = quillora::version_option(argc, argv)) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   quillora::shell::gtk::GtkBackendOptions options;
-  options.launcher_action = quillora::shell::gtk::launcher_action_argument(argc, argv);
+  options.launcher_action = quillora::shell::launcher_action_argument(argc, argv);
   quillora::StartupOptions startup;
   startup.restored = quillora::restored_windows_argument(argc, argv);
   return quillora::run_program(quillora::shell::gtk::make_gtk_backend(std::move(options)), startup);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/glib_handles.h"
+#include "shell/gtk/glib/glib_handles.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "app/program.h"
 #include "app/restart.h"
-#include "shell/gtk/command_line.h"
 #include "shell/gtk/gtk_backend.h"
+#include "shell/process/command_line.h"
 #include "stall_probe.h"
 
 extern const unsigned char quillora_e2e_bridge_page[];
@@ -27,7 +27,7 @@ extern const std::size_t quillora_e2e_bridge_page_size;
 
 int main(int argc, char** argv) {
   quillora::shell::gtk::GtkBackendOptions options;
-  options.launcher_action = quillora::shell::gtk::launcher_action_argument(argc, argv);
+  options.launcher_action = quillora::shell::launcher_action_argument(argc, argv);
   options.extra_pages.push_back(quillora::shell::LocalPage{
       .path = "/e2e/bridge.html",
       .content = std::string_view(reinterpret_cast<const char*>(quillora_e2e_bridge_page),

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "shell/dispatch.h"
-#include "shell/gtk/desktop_window.h"
-#include "shell/gtk/glib_handles.h"
-#include "shell/gtk/local_pages.h"
-#include "shell/gtk/page_bridge.h"
-#include "shell/gtk/page_caller.h"
+#include "shell/gtk/bridge/page_bridge.h"
+#include "shell/gtk/bridge/page_caller.h"
+#include "shell/gtk/engine/local_pages.h"
+#include "shell/gtk/glib/glib_handles.h"
+#include "shell/gtk/window/desktop_window.h"
 
 extern const unsigned char quillora_e2e_bridge_page[];
 extern const std::size_t quillora_e2e_bridge_page_size;

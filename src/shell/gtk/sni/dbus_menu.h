@@ -14,8 +14,8 @@
 #include <libdbusmenu-glib/server.h>
 
 #include "base/error.h"
-#include "shell/gtk/glib_handles.h"
-#include "shell/gtk/main_loop_call.h"
+#include "shell/gtk/glib/glib_handles.h"
+#include "shell/gtk/glib/main_loop_call.h"
 #include "shell/tray.h"
 
 namespace quillora::shell::gtk {

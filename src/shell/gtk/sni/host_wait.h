@@ -8,8 +8,8 @@
 #include <chrono>
 #include <functional>
 
-#include "shell/gtk/main_loop_call.h"
-#include "shell/gtk/sni/host_presence.h"
+#include "shell/gtk/glib/main_loop_call.h"
+#include "shell/sni/host_presence.h"
 
 namespace quillora::shell::gtk {
 

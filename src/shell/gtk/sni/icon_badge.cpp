@@ -8,7 +8,7 @@
 #include <gdk/gdk.h>
 #include <pango/pangocairo.h>
 
-#include "shell/gtk/glib_handles.h"
+#include "shell/gtk/glib/glib_handles.h"
 #include "shell/gtk/sni/pixbuf_image.h"
 
 namespace quillora::shell::gtk {

@@ -4,7 +4,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "shell/gtk/glib_handles.h"
+#include "shell/gtk/glib/glib_handles.h"
 #include "shell/gtk/sni/icon_badge.h"
 #include "shell/gtk/sni/pixbuf_image.h"
 #include "shell/gtk/sni/tray_format.h"

@@ -1,7 +1,7 @@
 // The org.kde.StatusNotifierItem D-Bus interface as the tray item exports it.
 #pragma once
 
-#include "shell/gtk/glib_handles.h"
+#include "shell/gtk/glib/glib_handles.h"
 
 namespace quillora::shell::gtk {
 

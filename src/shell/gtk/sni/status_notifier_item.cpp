@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/gtk/glib_handles.h"
-#include "shell/gtk/main_loop_call.h"
+#include "shell/gtk/glib/glib_handles.h"
+#include "shell/gtk/glib/main_loop_call.h"
 #include "shell/gtk/sni/dbus_menu.h"
 #include "shell/gtk/sni/icon_pixmaps.h"
 #include "shell/gtk/sni/item_interface.h"

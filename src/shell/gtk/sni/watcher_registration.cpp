@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/gtk/sni/host_label.h"
+#include "shell/sni/host_label.h"
 
 namespace quillora::shell::gtk {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gio/gio.h>
 
-#include "shell/gtk/glib_handles.h"
+#include "shell/gtk/glib/glib_handles.h"
 
 namespace quillora::shell::gtk {
 

@@ -1,0 +1,40 @@
+#include "shell/gtk/process/private_files.h"
+
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+
+#include "base/report.h"
+#include "storage/private_tree.h"
+
+namespace quillora::shell::gtk {
+
+std::vector<std::filesystem::path> app_folders(
+    std::string_view identifier, const std::optional<std::filesystem::path>& config_dir) {
+  std::vector<std::filesystem::path> folders;
+  if (config_dir) folders.push_back(*config_dir);
+  // As the web context names them.
+  folders.push_back(std::filesystem::path(g_get_user_data_dir()) / identifier);
+  folders.push_back(std::filesystem::path(g_get_user_cache_dir()) / identifier);
+  return folders;
+}
+
+PrivateFiles::PrivateFiles(std::vector<std::filesystem::path> folders, std::string program_name)
+    : user_umask_(::umask(077)),
+      walk_([folders = std::move(folders), program_name = std::move(program_name)] {
+        for (const auto& folder : folders) {
+          const storage::Narrowing narrowing = storage::narrow_to_owner(folder);
+          if (!narrowing.first_failure) continue;
+          report(program_name, *narrowing.first_failure + " (" + std::to_string(narrowing.failed) +
+                                   " entries left as they are)");
+        }
+      }) {}
+
+PrivateFiles::~PrivateFiles() {
+  walk_.join();
+  ::umask(user_umask_);
+}
+
+}  // namespace quillora::shell::gtk

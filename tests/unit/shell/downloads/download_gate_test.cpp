@@ -1,0 +1,124 @@
+#include "shell/downloads/download_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_digest.h"
+
+namespace quillora::shell {
+namespace {
+
+constexpr const char* app = "https://app.quillora.test/today";
+
+// Any false match lets another site, or a script's address, write into the user's folder.
+TEST(OfOwnOrigin, OnlyTheAppsOwnWebAddressesAndBlobs) {
+  struct Case {
+    const char* download;
+    bool own;
+  };
+  const Case cases[] = {
+      {"https://app.quillora.test/export/report.pdf", true},
+      {"https://APP.quillora.test:443/x", true},
+      {"blob:https://app.quillora.test/6f1c-4a", true},
+      {"http://app.quillora.test/report.pdf", false},
+      {"https://app.quillora.test:8443/report.pdf", false},
+      {"https://files.quillora.test/report.pdf", false},
+      {"https://app.quillora.test.evil.example/report.pdf", false},
+      {"blob:https://evil.example/6f1c-4a", false},
+      {"blob:null/6f1c-4a", false},
+      {"data:application/pdf;base64,AAAA", false},
+      {"file:///etc/passwd", false},
+      {"about:blank", false},
+      {"not a url", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(of_own_origin(c.download, app), c.own) << c.download;
+  EXPECT_FALSE(of_own_origin("https://app.quillora.test/x", "quillora://localhost/index.html"));
+}
+
+TEST(GestureAllowance, OneWithoutAGestureUntilTheUserActsAgain) {
+  GestureAllowance allowance;
+  EXPECT_TRUE(allowance.admit(false));  // a page's first
+  EXPECT_FALSE(allowance.admit(false));
+  EXPECT_FALSE(allowance.admit(false));
+  EXPECT_TRUE(allowance.admit(true));  // a gesture always, and it gives nothing back
+  EXPECT_FALSE(allowance.admit(false));
+  allowance.user_input();
+  allowance.user_input();  // clicks do not add up
+  EXPECT_TRUE(allowance.admit(false));
+  EXPECT_FALSE(allowance.admit(false));
+}
+
+TEST(RecentRequests, MatchesTheNewestRequestForAnAddressOnce) {
+  RecentRequests requests{testing::test_digest};
+  requests.navigated("https://a/x", true);
+  requests.navigated("https://a/y", false);
+  requests.responded("https://a/y", /*main_frame=*/false);
+  requests.navigated("https://a/x", false);  // the newer one counts
+
+  const RequestFacts x = requests.take("https://a/x");
+  EXPECT_FALSE(x.user_gesture);
+  EXPECT_FALSE(x.from_frame);
+  EXPECT_TRUE(requests.take("https://a/x").user_gesture);  // then the older one
+  EXPECT_TRUE(requests.take("https://a/y").from_frame);
+  // Used up, or never seen: no gesture, top level.
+  const RequestFacts unknown = requests.take("https://a/y");
+  EXPECT_FALSE(unknown.user_gesture || unknown.from_frame);
+
+  // A response with no navigation seen for it still marks a frame's.
+  requests.responded("https://a/z", false);
+  EXPECT_TRUE(requests.take("https://a/z").from_frame);
+}
+
+TEST(RecentRequests, ForgetsTheOldestBeyondItsCapacity) {
+  RecentRequests requests{testing::test_digest};
+  requests.navigated("https://a/first", true);
+  for (std::size_t i = 1; i < RecentRequests::capacity; ++i)
+    requests.navigated("https://a/" + std::to_string(i), false);
+  requests.navigated("https://a/last", true);
+  EXPECT_FALSE(requests.take("https://a/first").user_gesture);
+  EXPECT_TRUE(requests.take("https://a/last").user_gesture);
+}
+
+TEST(RefuseDownload, ChecksOriginFrameCountThenGesture) {
+  struct Case {
+    const char* what;
+    const char* uri;
+    RequestFacts facts;
+    std::size_t running;
+    std::optional<DownloadRefusal> refusal;
+    bool allowance_left;
+  };
+  const std::string own = "https://app.quillora.test/report.pdf";
+  const Case cases[] = {
+      {"first without gesture", own.c_str(), {}, 0, std::nullopt, false},
+      {"with gesture", own.c_str(), {.user_gesture = true}, 0, std::nullopt, true},
+      {"other site",
+       "https://evil.example/x",
+       {.user_gesture = true},
+       0,
+       DownloadRefusal::other_site,
+       true},
+      {"frame",
+       own.c_str(),
+       {.user_gesture = true, .from_frame = true},
+       0,
+       DownloadRefusal::from_frame,
+       true},
+      {"too many", own.c_str(), {}, max_running_downloads, DownloadRefusal::too_many, true},
+      {"one below the cap", own.c_str(), {}, max_running_downloads - 1, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    // A refused download never uses the page's allowance up.
+    GestureAllowance allowance;
+    EXPECT_EQ(refuse_download(c.uri, app, c.facts, c.running, allowance), c.refusal) << c.what;
+    EXPECT_EQ(allowance.admit(false), c.allowance_left) << c.what;
+  }
+  GestureAllowance spent;
+  spent.admit(false);
+  EXPECT_EQ(refuse_download(own, app, {}, 0, spent), DownloadRefusal::no_gesture);
+}
+
+}  // namespace
+}  // namespace quillora::shell
