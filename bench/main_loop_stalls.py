@@ -56,7 +56,7 @@ from sni_support import ItemClient, StandInWatcher, pump_until, session_connecti
 
 NAMES = ["Deep work", "Email", "Exercise"]
 TIMEOUT = 10.0
-# The app's zoom steps (src/shell/gtk/zoom_steps.h); a notch moves one step.
+# The app's zoom steps (src/shell/input/zoom_steps.h); a notch moves one step.
 ZOOM_STEPS = [0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0]
 PAGE_WIDTH = 1280  # main's page area at 100 %
 LONGEST_FLICK = 6
