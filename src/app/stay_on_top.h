@@ -16,6 +16,9 @@ void apply_stay_on_top(const shell::Window& window, const ProgramState& state);
 // window managers that lose it (on a workspace switch, say). A hidden overlay keeps its
 // hints until it is mapped, so the timer stops with it: an idle app wakes for nothing.
 // Main thread only.
+// Workaround: for X11 window managers that drop _NET_WM_STATE_ABOVE; which ones was not
+// recorded and no upstream report found. Remove when the e2e, KDE and GNOME checks keep the
+// overlay above without it.
 void start_overlay_timer(const shell::App& app, ProgramState& state);
 void stop_overlay_timer(const shell::App& app, ProgramState& state);
 

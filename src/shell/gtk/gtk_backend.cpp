@@ -173,6 +173,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
         bring_forward_for_user(w.window(), *user_action_);
         // Asked again, now that it is mapped: a hidden window's first request only maps it,
         // and mutter and xfwm4 give it the keyboard on the second.
+        // Workaround: mutter 43 and xfwm4 4.18 map a hidden window on its first present without
+        // focusing it; no upstream report found. Remove when one present gives the keyboard
+        // under both (tests/e2e/app_activation_test.py).
         gtk_window_present_with_time(w.window(), user_action_time(w.window(), *user_action_));
         return;
       }
@@ -295,6 +298,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // folder from the password database when $HOME is unset). It passes a relative
     // $XDG_CONFIG_HOME on as it is, which the XDG rules say to ignore: it would put the
     // file wherever the app happened to be started.
+    // Workaround: GLib 2.74 returns a relative $XDG_CONFIG_HOME unchanged; no upstream report
+    // found. Remove when g_get_user_config_dir ignores a relative value.
     std::filesystem::path base = g_get_user_config_dir();
     if (!base.is_absolute()) base = std::filesystem::path(g_get_home_dir()) / ".config";
     if (!base.is_absolute()) return fail("no absolute configuration folder");
@@ -447,6 +452,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // The sandbox proxies the session bus for the web processes, and the engine ends this
     // process when the bus its address names cannot be reached; the app needs the bus for
     // its tray anyway, so it stops here with a message instead, before any page loads.
+    // Workaround: WebKitGTK 2.50 (xdg-dbus-proxy 0.1.4) ends the process when that bus is
+    // unreachable; no upstream report found. Remove when the engine reports it instead.
     if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr &&
         g_application_get_dbus_connection(G_APPLICATION(application_.get())) == nullptr)
       return fail("cannot reach the session bus (DBUS_SESSION_BUS_ADDRESS)");
@@ -495,6 +502,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     const bool local = options.address.kind == PageAddress::Kind::local;
     // A related view starts its relation's web process as it is made (WebKitGTK 2.50):
     // while none may start, a window gets a view of its own, which starts nothing yet.
+    // Workaround: WebKitGTK 2.50 starts the process on creation, not at the first load; no
+    // upstream report found. Remove when a related view starts nothing until it loads.
     services.related_view =
         local || !engine_watch_->may_start_web_process() ? nullptr : first_remote_view();
     services.first_retry_delay = options_.first_retry_delay;

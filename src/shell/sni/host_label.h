@@ -12,6 +12,9 @@ namespace quillora::shell {
 
 // GNOME Shell (its AppIndicator extension runs the watcher) draws the label. KDE Plasma
 // (kded5), the Xfce panel and swaybar show the icon alone, as may any host not known here.
+// Workaround: GNOME Shell 43 draws XAyatanaLabel, KDE Plasma 5.27, xfce4-panel 4.18 and
+// swaybar 1.7 do not, and no host says which; no upstream report found. Remove when hosts
+// announce it.
 bool host_draws_label(std::string_view watcher_program);
 
 // A process's program name as the kernel keeps it (/proc/PID/comm, at most 15 bytes);

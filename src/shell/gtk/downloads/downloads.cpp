@@ -30,6 +30,8 @@ PageDownloads* page_of(gpointer view) {
 // Sees every policy decision of every view before any handler does, whatever they
 // return, and only watches: the navigation actions (with their gesture) and which frame
 // each response is for, which the download started from them will not tell.
+// Workaround: WebKitGTK 2.50's WebKitDownload names no frame and no gesture; no upstream
+// report found. Remove when it does (Cocoa's WKDownload has originatingFrame).
 gboolean watch_policy(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (count < 3) return TRUE;
   PageDownloads* page = page_of(g_value_get_object(&values[0]));

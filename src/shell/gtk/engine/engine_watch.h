@@ -7,6 +7,9 @@
 // files are broken from the start (an upgrade half unpacked at login), but it leaves a mark:
 // the next start holds its pages and says so rather than end the same way, and the start
 // after that tries again. Main thread only.
+// Workaround: WebKitGTK 2.50 ends the UI process when a web process from an upgraded helper
+// cannot speak to it; no upstream report found. Remove when the engine refuses such a
+// process without ending this one.
 #pragma once
 
 #include <gio/gio.h>

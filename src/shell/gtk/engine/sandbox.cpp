@@ -22,6 +22,8 @@ Status sandbox_available() {
   }
   // The namespaces the engine asks for: without them the engine would abort its web
   // process on every start, a window with no page at all.
+  // Workaround: WebKitGTK 2.50 (bubblewrap 0.12) checks that bwrap works only in a container
+  // (https://github.com/WebKit/WebKit/pull/13985). Remove when it falls back everywhere.
   const char* argv[] = {"bwrap",
                         "--unshare-user-try",
                         "--unshare-pid",

@@ -2,6 +2,8 @@
 // process and hands this process plain bitmaps. Mesa's software driver (llvmpipe, with
 // LLVM relocated into private pages, about 25 MiB) would load here anyway, once for
 // GDK's GLX check when the display opens and once for WebKit's EGL display.
+// Workaround: GTK 3.24.38 and WebKitGTK 2.50 load Mesa 22.3 through libglvnd 1.6 without a GPU;
+// no upstream report found. Remove when neither opens GL in a process that draws none.
 #pragma once
 
 #include <optional>

@@ -35,6 +35,8 @@ BrowserKey browser_key(guint keyval, GdkModifierType state);
 // Keys the window acts on before the page sees them. No page may keep Ctrl+W and Ctrl+Q,
 // as in browsers. Back and forward go first too: the engine scrolls the page on Alt with an
 // arrow and counts that as the page's handling, so after the page they would never act.
+// Workaround: WebKitGTK 2.50 takes Alt+Left/Right for scrolling; no upstream report found.
+// Remove when the engine lets Alt with an arrow go (then they can follow the page).
 constexpr bool taken_before_page(BrowserKey key) {
   return key == BrowserKey::close_window || key == BrowserKey::quit || key == BrowserKey::back ||
          key == BrowserKey::forward;

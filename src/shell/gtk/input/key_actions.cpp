@@ -135,6 +135,8 @@ void KeyActions::replace_link_items(WebKitContextMenu* menu, WebKitHitTestResult
   // The engine's own items ask for the link without the user's gesture, so one to another
   // site would be refused; ours carry the choice. A new window of the web app's is the
   // browser's.
+  // Workaround: WebKitGTK 2.50 sends its Open Link items' navigations with no gesture; no
+  // upstream report found. Remove when they come with the user's gesture.
   gint position = 0;
   for (GList* entry = webkit_context_menu_get_items(menu); entry != nullptr; ++position) {
     auto* item = static_cast<WebKitContextMenuItem*>(entry->data);

@@ -1,6 +1,8 @@
 // Keeps a page in its window when an address or a file is dropped on it. WebKit loads a
 // drop the page does not take for itself as a navigation of the main frame, which would
 // replace the page; a page's own drop zones keep working. Main thread only.
+// Workaround: WebKitGTK 2.50 has no setting that keeps drops from navigating; no upstream
+// report found. Remove when WebKitSettings can turn drop navigation off.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -16,7 +16,8 @@ std::string link_click_script() {
   // would still leave copies of its address in the engine's UI process (WebKitGTK 2.50
   // keeps about three per ignored top-level navigation until the page goes, as a bare web
   // view does too), so the click's default action is cancelled before the engine sees it.
-  // It can go once the engine frees ignored navigations.
+  // Workaround: WebKitGTK 2.50 keeps ignored top-level navigations until the page goes; no
+  // upstream report found. Remove (the preventDefault) when the engine frees them.
   static constexpr std::string_view script = R"JS((function () {
   'use strict';
   var longest = @LONGEST@;

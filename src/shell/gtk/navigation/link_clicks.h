@@ -4,6 +4,9 @@
 // main frame's. A script in a world of our own, in every frame, tells us on each click on
 // a link whether the link's target is the top-level document; the click reaches us before
 // the engine asks about the navigation it starts. Main thread only.
+// Workaround: WebKitGTK 2.50 says of no navigation action whether it is the main frame's;
+// https://bugs.webkit.org/show_bug.cgi?id=315275 (not merged). Remove when
+// webkit_navigation_action_is_for_main_frame ships; decide_navigation can ask it then.
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -32,6 +32,8 @@ std::optional<std::string> origin_of(std::string_view uri) {
 // page holds already, so a page that asks on load is never told its grant. In the page's
 // own world of the top frame only: a granted page gets "granted" as browsers answer it,
 // and everything else (frames, other sites, a page not granted) still meets the engine.
+// Workaround: WebKitGTK 2.50 checks the gesture before the grant; no upstream report found.
+// Remove when a granted origin's requestPermission without a click answers "granted".
 constexpr std::string_view granted_answer_script = R"js((function () {
   var notification = window.Notification;
   if (!notification || typeof notification.requestPermission !== 'function') return;

@@ -83,6 +83,8 @@ void apply(DbusmenuMenuitem* node, const PlannedEntry& entry) {
 
 // dbusmenu_menuitem_child_find finds nothing in the libdbusmenu this builds against,
 // so the children are searched here.
+// Workaround: libdbusmenu-glib 18.10.20180917 child_find never looks at a child; no upstream
+// report found. Remove when dbusmenu_menuitem_child_find finds an existing id.
 DbusmenuMenuitem* child_with_id(DbusmenuMenuitem* parent, int id) {
   for (GList* child = dbusmenu_menuitem_get_children(parent); child; child = child->next) {
     auto* node = static_cast<DbusmenuMenuitem*>(child->data);

@@ -123,6 +123,8 @@ struct StatusNotifierItem::State {
   // itself. A host may ask for the menu the moment the item registers, so the item
   // registers once its menu answers on the bus (or, should it never, after a few seconds:
   // an item without a menu still beats none).
+  // Workaround: libdbusmenu-glib 18.10.20180917 exports a new server's menu a pass later; no
+  // upstream report found. Remove when dbusmenu_server_new answers on the bus at once.
   static constexpr int most_menu_checks = 100;
   static constexpr guint menu_check_interval_ms = 50;
 
@@ -181,6 +183,8 @@ struct StatusNotifierItem::State {
   // itself, so there is nothing more to do than to answer. Activate, a left click, is
   // refused: KDE Plasma calls it whatever ItemIsMenu says and opens the menu only when it
   // fails, as it does for items made with libappindicator, which have no such method.
+  // Workaround: KDE Plasma 5.27 ignores ItemIsMenu on a left click; no upstream report found.
+  // Remove when Plasma opens an ItemIsMenu item's menu without calling Activate.
   static void call_method(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                           const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
                           gpointer self) {

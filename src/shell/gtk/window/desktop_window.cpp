@@ -74,6 +74,8 @@ void DesktopWindow::load_page() {
   // done: started while that one was still under way, a load now and then never went out
   // (the overlay shown just after start never asked for its page, about 1 in 4 starts on
   // two loaded cores).
+  // Workaround: WebKitGTK 2.50 now and then drops a load a related view starts during the
+  // first view's first load; no upstream report found. Remove when such loads always go out.
   WebKitWebView* first = services_.related_view;
   if (first != nullptr &&
       (webkit_web_view_get_uri(first) == nullptr || webkit_web_view_is_loading(first))) {
@@ -295,6 +297,8 @@ void DesktopWindow::build() {
     gtk_container_add(GTK_CONTAINER(window_.get()), page_area_);
   }
   // After the title bar: GTK replaces the X title when a custom title bar is set.
+  // Workaround: GTK 3.24.38 gtk_window_set_titlebar takes the window title from the header
+  // bar's; no upstream report found. Remove when the title survives set_titlebar.
   gtk_window_set_title(window_.get(), options_.title.c_str());
   gtk_widget_show(GTK_WIDGET(view_));
 }

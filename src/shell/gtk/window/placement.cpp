@@ -20,6 +20,9 @@ bool is_layer_surface(GtkWindow* window) {
 // the layer without restacking the surface at all. A surface mapped again is stacked in
 // its layer afresh by every compositor. Only the surface goes and comes back: the window
 // stays shown to GTK and to the rest of the app.
+// Workaround: gtk-layer-shell 0.8.0 on GTK 3.24.38 (no commit for an unseen surface,
+// https://github.com/wmww/gtk-layer-shell/issues/185, fixed after 0.8.0) and KWin 5.27 (no
+// restack; no upstream report found). Remove when both restack on a layer change alone.
 void remap(GtkWindow* window) {
   GtkWidget* widget = GTK_WIDGET(window);
   if (!gtk_widget_get_mapped(widget)) return;

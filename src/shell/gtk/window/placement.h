@@ -30,6 +30,8 @@ PlacementHints hints_for(Placement placement);
 // applied again at every focus change, and mutter raises a window whose keep-above is
 // cleared even when it was never set: an ordinary overlay would come back over the
 // window the user had just clicked.
+// Workaround: mutter 43 raises on a keep-above cleared that was never set; no upstream
+// report found. Remove when it does not (OrdinaryOverlayUnderMutter, app_activation_test.py).
 bool hints_due(Placement placement, std::optional<Placement> last_sent);
 
 // The overlay surface's distance from the two edges of its corner, in logical pixels.

@@ -9,6 +9,8 @@ namespace {
 // A pop-up asks for a width or a height. The engine gives a window.open without them the
 // size of its opener's page, and sets its bars alike with features or without; so a size
 // other than that one is what tells a pop-up from a tab.
+// Workaround: WebKitGTK 2.50 does not say whether window.open had features; no upstream
+// report found. Remove when WebKitWindowProperties tells a tab from a pop-up.
 bool asks_for_popup(WebKitWindowProperties* properties, GtkWidget* opener) {
   GdkRectangle asked{};
   webkit_window_properties_get_geometry(properties, &asked);
