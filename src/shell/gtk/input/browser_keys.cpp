@@ -2,10 +2,12 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "shell/gtk/input/key_modifiers.h"
+
 namespace quillora::shell::gtk {
 
 BrowserKey browser_key(guint keyval, GdkModifierType state) {
-  const auto modifiers = counted_modifiers(state);
+  const auto modifiers = shortcut_modifiers(state);
   const bool control = modifiers == GDK_CONTROL_MASK;
   const bool control_shift = modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
   const bool shift = modifiers == GDK_SHIFT_MASK;

@@ -21,15 +21,8 @@ enum class BrowserKey {
   quit,           // Ctrl+Q: as the menu's entry with that key
 };
 
-// The modifiers a key's meaning depends on: Control, Shift, Alt and Super, not Caps Lock
-// or Num Lock.
-constexpr GdkModifierType counted_modifiers(GdkModifierType state) {
-  return GdkModifierType(state &
-                         (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK));
-}
-
-// What a key press means; `state` is the event's modifier state, of which only the counted
-// modifiers count.
+// What a key press means; `state` is the event's modifier state, of which only the
+// shortcut modifiers (key_modifiers.h) count.
 BrowserKey browser_key(guint keyval, GdkModifierType state);
 
 // Keys the window acts on before the page sees them. No page may keep Ctrl+W and Ctrl+Q,

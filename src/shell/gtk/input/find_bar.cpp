@@ -130,7 +130,7 @@ void FindBar::on_changed(GtkEditable*, gpointer self) {
 
 gboolean FindBar::on_entry_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto& bar = *static_cast<FindBar*>(self);
-  const auto modifiers = held_modifiers(event->state);
+  const auto modifiers = shortcut_modifiers(event->state);
   switch (event->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:

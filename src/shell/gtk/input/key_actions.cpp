@@ -86,7 +86,7 @@ bool KeyActions::act(BrowserKey key) {
 
 gboolean KeyActions::on_window_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto& actions = *static_cast<KeyActions*>(self);
-  const auto state = held_modifiers(event->state);
+  const auto state = shortcut_modifiers(event->state);
   const BrowserKey key = browser_key(event->keyval, state);
   if (!taken_before_page(key)) return FALSE;
   if (key == BrowserKey::quit) return actions.services_.menu_key(event->keyval, state);
@@ -95,7 +95,7 @@ gboolean KeyActions::on_window_key(GtkWidget*, GdkEventKey* event, gpointer self
 
 gboolean KeyActions::on_page_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto& actions = *static_cast<KeyActions*>(self);
-  const auto state = held_modifiers(event->state);
+  const auto state = shortcut_modifiers(event->state);
   if (actions.services_.menu_key(event->keyval, state)) return TRUE;
   return actions.act(browser_key(event->keyval, state));
 }

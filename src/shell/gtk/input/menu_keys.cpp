@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "shell/gtk/input/browser_keys.h"
+#include "shell/gtk/input/key_modifiers.h"
 #include "shell/gtk/sni/tray_format.h"
 
 namespace quillora::shell::gtk {
@@ -29,7 +29,7 @@ std::vector<MenuKey> menu_keys(const Menu& menu) {
 
 std::optional<std::string> menu_entry_for_key(const std::vector<MenuKey>& keys, guint keyval,
                                               GdkModifierType state) {
-  const auto modifiers = counted_modifiers(state);
+  const auto modifiers = shortcut_modifiers(state);
   const guint lower = gdk_keyval_to_lower(keyval);
   for (const auto& key : keys) {
     if (key.keyval == lower && key.modifiers == modifiers) return key.id;

@@ -22,7 +22,8 @@ struct MenuKey {
 // (the menu was checked when it was made).
 std::vector<MenuKey> menu_keys(const Menu& menu);
 
-// The id of the entry a key press is for; `state` counts Control, Shift, Alt and Super only.
+// The id of the entry a key press is for; of `state` only the shortcut modifiers count
+// (key_modifiers.h).
 std::optional<std::string> menu_entry_for_key(const std::vector<MenuKey>& keys, guint keyval,
                                               GdkModifierType state);
 

@@ -21,7 +21,7 @@ ZoomInput::~ZoomInput() {
 }
 
 gboolean ZoomInput::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
-  const auto modifiers = held_modifiers(event->state);
+  const auto modifiers = shortcut_modifiers(event->state);
   if (modifiers != GDK_CONTROL_MASK && modifiers != (GDK_CONTROL_MASK | GDK_SHIFT_MASK))
     return FALSE;
   auto& zoom = *static_cast<ZoomInput*>(self);
@@ -46,7 +46,7 @@ gboolean ZoomInput::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
 }
 
 gboolean ZoomInput::on_wheel(GtkWidget*, GdkEventScroll* event, gpointer self) {
-  if (held_modifiers(event->state) != GDK_CONTROL_MASK) return FALSE;
+  if (shortcut_modifiers(event->state) != GDK_CONTROL_MASK) return FALSE;
   auto& zoom = *static_cast<ZoomInput*>(self);
   if (event->direction == GDK_SCROLL_UP ||
       (event->direction == GDK_SCROLL_SMOOTH && event->delta_y < 0)) {
