@@ -60,30 +60,32 @@ FindBar::FindBar(WebKitWebView* view)
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
   count_ = gtk_label_new("");
   gtk_style_context_add_class(gtk_widget_get_style_context(count_), "dim-label");
-  GtkWidget* previous =
-      icon_button("go-up-symbolic", "Previous match", "Previous match (Shift+Return)");
-  GtkWidget* next = icon_button("go-down-symbolic", "Next match", "Next match (Return)");
-  GtkWidget* close = icon_button("window-close-symbolic", "Close find bar", "Close (Escape)");
+  previous_ = icon_button("go-up-symbolic", "Previous match", "Previous match (Shift+Return)");
+  next_ = icon_button("go-down-symbolic", "Next match", "Next match (Return)");
+  close_ = icon_button("window-close-symbolic", "Close find bar", "Close (Escape)");
 
   gtk_box_pack_start(GTK_BOX(box_.get()), entry_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box_.get()), previous, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box_.get()), next, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box_.get()), previous_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box_.get()), next_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box_.get()), count_, FALSE, FALSE, 4);
-  gtk_box_pack_end(GTK_BOX(box_.get()), close, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(box_.get()), close_, FALSE, FALSE, 0);
   gtk_widget_show_all(box_.get());
   gtk_widget_hide(box_.get());
   gtk_widget_set_no_show_all(box_.get(), TRUE);
 
   connect_signal(entry_, "changed", on_changed, this);
   connect_signal(entry_, "key-press-event", on_entry_key, this);
-  connect_signal(previous, "clicked", on_previous, this);
-  connect_signal(next, "clicked", on_next, this);
-  connect_signal(close, "clicked", on_close, this);
+  connect_signal(previous_, "clicked", on_previous, this);
+  connect_signal(next_, "clicked", on_next, this);
+  connect_signal(close_, "clicked", on_close, this);
   connect_signal(controller_, "counted-matches", on_counted, this);
   connect_signal(controller_, "failed-to-find-text", on_failed, this);
 }
 
 FindBar::~FindBar() {
+  // The bar's widgets stay in the window until it goes, which may be after this.
+  for (GtkWidget* widget : {entry_, previous_, next_, close_})
+    g_signal_handlers_disconnect_by_data(widget, this);
   g_signal_handlers_disconnect_by_data(controller_, this);
 }
 

@@ -51,6 +51,9 @@ class FindBar {
   GObjectPtr<GtkCssProvider> style_;
   GtkWidget* entry_ = nullptr;  // box_ holds these
   GtkWidget* count_ = nullptr;
+  GtkWidget* previous_ = nullptr;
+  GtkWidget* next_ = nullptr;
+  GtkWidget* close_ = nullptr;
 };
 
 }  // namespace quillora::shell::gtk

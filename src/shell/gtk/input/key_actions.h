@@ -1,8 +1,8 @@
 // What a window does with the keys and buttons people bring from a browser and a desktop:
 // Ctrl+W closes it as its close button does and the menu's keys (Ctrl+Q) act as the menu
 // does, before the page sees them; for the web app's windows also reload, back and
-// forward (keys and the mouse's buttons), find in page, print, and a context menu without
-// developer tools, each after the page has let the key go. Main thread only.
+// forward (keys and the mouse's buttons), find in page and print, each after the page has
+// let the key go. Their page's context menu is page_menu.h's. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "shell/gtk/input/browser_keys.h"
 #include "shell/gtk/input/find_bar.h"
@@ -22,9 +21,6 @@ struct KeyActionServices {
   std::function<void()> close;
   // Acts on the menu entry with this key, if there is one; whether there was.
   std::function<bool(guint keyval, GdkModifierType state)> menu_key;
-  // Opens a link the user chose from the page's menu: in the window, as a click on it
-  // would, or with `new_window` in the browser.
-  std::function<void(const std::string& uri, bool new_window)> open_link;
 };
 
 class KeyActions {
@@ -44,13 +40,6 @@ class KeyActions {
   static gboolean on_window_key(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean on_page_key(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
-  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
-                                  WebKitHitTestResult* hit, gpointer self);
-  static void on_print_action(GSimpleAction*, GVariant*, gpointer self);
-  static void on_open_link(GSimpleAction*, GVariant* in_browser, gpointer self);
-  void replace_link_items(WebKitContextMenu* menu, WebKitHitTestResult* hit);
-  static void on_print_finished(WebKitPrintOperation* operation, gpointer);
-  void print();
 
   GtkWindow* window_;
   WebKitWebView* view_;
@@ -58,9 +47,6 @@ class KeyActions {
   bool browser_;
   KeyActionServices services_;
   std::unique_ptr<FindBar> find_bar_;  // browser windows only
-  GObjectPtr<GSimpleAction> print_action_;
-  GObjectPtr<GSimpleAction> open_link_action_;
-  std::string menu_link_;  // the link under the pointer when the menu was made
 };
 
 }  // namespace quillora::shell::gtk

@@ -149,6 +149,7 @@ DesktopWindow::~DesktopWindow() {
   drag_region_.reset();
   crash_recovery_.reset();
   key_actions_.reset();
+  page_menu_.reset();
   popups_.clear();
   navigation_.reset();
   visit_strip_.reset();
@@ -273,14 +274,17 @@ void DesktopWindow::build() {
   gtk_widget_show(page_area_);
   key_actions_ = std::make_unique<KeyActions>(
       window_.get(), view_, page_area_, options_.browser_keys,
-      KeyActionServices{
-          .close = [this] { request_close(); },
-          .menu_key =
-              [this](guint keyval, GdkModifierType state) {
-                return services_.menu_key && services_.menu_key(keyval, state);
-              },
-          .open_link = [this](const std::string& uri,
-                              bool new_window) { navigation_->open_for_user(uri, new_window); }});
+      KeyActionServices{.close = [this] { request_close(); },
+                        .menu_key =
+                            [this](guint keyval, GdkModifierType state) {
+                              return services_.menu_key && services_.menu_key(keyval, state);
+                            }});
+  if (options_.browser_keys) {
+    page_menu_ = std::make_unique<PageMenu>(window_.get(), view_,
+                                            [this](const std::string& uri, bool new_window) {
+                                              navigation_->open_for_user(uri, new_window);
+                                            });
+  }
 
   title_bar_ = TitleBar::create(options_, layer_surface_);
   GtkWidget* bar = title_bar_ ? title_bar_->widget() : nullptr;

@@ -18,6 +18,7 @@
 #include "shell/gtk/bridge/page_bridge.h"
 #include "shell/gtk/glib/glib_handles.h"
 #include "shell/gtk/input/key_actions.h"
+#include "shell/gtk/input/page_menu.h"
 #include "shell/gtk/input/zoom_input.h"
 #include "shell/gtk/navigation/page_navigation.h"
 #include "shell/gtk/recovery/crash_recovery.h"
@@ -133,6 +134,7 @@ class DesktopWindow {
   std::unique_ptr<DragRegion> drag_region_;
   std::unique_ptr<CrashRecovery> crash_recovery_;
   std::unique_ptr<KeyActions> key_actions_;
+  std::unique_ptr<PageMenu> page_menu_;  // the web app's windows only
   std::unique_ptr<TitleBar> title_bar_;
   std::unique_ptr<ZoomInput> zoom_input_;
   bool layer_surface_ = false;               // made as the overlay where there is a layer shell
