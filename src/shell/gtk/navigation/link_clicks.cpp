@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/gtk/engine/user_scripts.h"
 #include "url/url.h"
 
 namespace quillora::shell::gtk {
@@ -79,9 +80,9 @@ std::optional<bool> FollowedLinks::take(std::string_view href, Clock::time_point
 
 LinkClicks::LinkClicks(WebKitUserContentManager* content, const char* world)
     : content_(retain(content)), world_(world) {
-  GPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
-      link_click_script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr));
+  const UserScriptPtr script =
+      user_script(link_click_script(), world, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   webkit_user_content_manager_add_script(content, script.get());
   const std::string name(link_click_handler_name);
   webkit_user_content_manager_register_script_message_handler_in_world(content, name.c_str(),

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "shell/gtk/engine/user_scripts.h"
 #include "url/origin.h"
 
 namespace quillora::shell::gtk {
@@ -85,9 +86,9 @@ void WebNotifications::attach(WebKitWebView* view, const std::string& label,
                          [](gpointer data) { delete static_cast<CommittedDocument*>(data); });
   connect_signal(view, "permission-request", on_permission_request, this);
   connect_signal(view, "show-notification", on_show, this);
-  const GPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
-      std::string(granted_answer_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  const UserScriptPtr script =
+      user_script(granted_answer_script, page_world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view),
                                          script.get());
 }

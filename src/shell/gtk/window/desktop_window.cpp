@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "shell/engine/local_pages.h"
+#include "shell/gtk/bridge/bridge_content.h"
+#include "shell/gtk/engine/user_scripts.h"
 #include "shell/gtk/glib/glib_handles.h"
 #include "shell/gtk/input/zoom_input.h"
 #include "shell/gtk/window/placement.h"
@@ -16,23 +18,6 @@
 #include "url/url.h"
 
 namespace quillora::shell::gtk {
-namespace {
-
-// Main frame only, at document start; in the page's own world unless `world` names one.
-void add_script(WebKitUserContentManager* content, std::string_view source,
-                const char* world = nullptr) {
-  const std::string text(source);
-  const GPtr<WebKitUserScript, webkit_user_script_unref> script(
-      world == nullptr
-          ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
-          : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                             nullptr, nullptr));
-  webkit_user_content_manager_add_script(content, script.get());
-}
-
-}  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::create(WindowOptions options,
                                                      WindowServices services) {
@@ -180,16 +165,12 @@ void DesktopWindow::build() {
   place(options_.placement);
 
   content_ = adopt(webkit_user_content_manager_new());
-  const std::string bridge_world(bridge_world_name);
-  if (services_.page_bridge) {
-    add_script(content_.get(), bridge_world_script(), bridge_world.c_str());
-    add_script(content_.get(), bridge_script());
-  }
-  if (options_.initialization_script) add_script(content_.get(), *options_.initialization_script);
-  if (services_.page_bridge) {
-    const std::string name(bridge_handler_name);
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        content_.get(), name.c_str(), bridge_world.c_str());
+  if (services_.page_bridge) add_page_bridge(content_.get());
+  if (options_.initialization_script) {
+    const UserScriptPtr script = user_script(*options_.initialization_script, page_world,
+                                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+    webkit_user_content_manager_add_script(content_.get(), script.get());
   }
 
   // A view related to the first one shares its web process: three windows cost
@@ -252,7 +233,7 @@ void DesktopWindow::build() {
   // Local pages in every window may mark strips to move the window by; it needs
   // no permission, as it only moves the window the user is pressing on.
   drag_region_ = std::make_unique<DragRegion>(
-      window_.get(), view_, content_.get(), bridge_world.c_str(),
+      window_.get(), view_, content_.get(), std::string(bridge_world_name).c_str(),
       [this](std::string_view document) {
         return is_local_uri(document) && url::same_origin(document, committed_uri());
       });
@@ -323,11 +304,8 @@ void DesktopWindow::connect_signals() {
       emit(event);
     });
   }
-  if (services_.page_bridge) {
-    const std::string signal =
-        "script-message-with-reply-received::" + std::string(bridge_handler_name);
-    connect_signal(content_.get(), signal.c_str(), on_script_message, this);
-  }
+  if (services_.page_bridge)
+    connect_signal(content_.get(), bridge_call_signal().c_str(), on_script_message, this);
 }
 
 void DesktopWindow::add_event_handler(EventHandler handler) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "shell/gtk/engine/user_scripts.h"
 #include "shell/gtk/glib/glib_handles.h"
 
 namespace quillora::shell::gtk {
@@ -38,9 +39,9 @@ DragRegion::DragRegion(GtkWindow* window, WebKitWebView* view, WebKitUserContent
       content_(retain(content)),
       world_(world),
       may_drag_(std::move(may_drag)) {
-  GPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
-      std::string(drag_region_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr));
+  const UserScriptPtr script =
+      user_script(drag_region_script(), world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   webkit_user_content_manager_add_script(content, script.get());
 
   const std::string name(drag_handler_name);
