@@ -24,7 +24,7 @@
 #include "shell/gtk/glib/glib_handles.h"
 #include "shell/gtk/glib/main_thread.h"
 #include "shell/gtk/input/menu_keys.h"
-#include "shell/gtk/permissions/permission_refusals.h"
+#include "shell/gtk/permissions/permission_requests.h"
 #include "shell/gtk/permissions/web_notifications.h"
 #include "shell/gtk/process/activation_token.h"
 #include "shell/gtk/process/idle_memory.h"
@@ -119,7 +119,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
         [this](std::string_view label) {
           if (DesktopWindow* window = find(label)) bring_forward_for_user(window->window(), 0);
         });
-    permission_refusals_ = std::make_unique<PermissionRefusals>(config_.identity.package_name);
+    permission_requests_ =
+        std::make_unique<PermissionRequests>(*notifications_, config_.identity.package_name);
     downloads_ =
         std::make_unique<Downloads>(G_APPLICATION(application_.get()), config_.identity.identifier,
                                     config_.identity.package_name, private_files_->user_umask());
@@ -537,7 +538,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     };
     // A sign-in pop-up's page asks for nothing and downloads nothing.
     services.on_popup = [this](WebKitWebView* popup) {
-      permission_refusals_->attach(popup);
+      permission_requests_->attach(popup);
       downloads_->attach(popup, {}, [] { return false; });
     };
     const bool notifications = options.notifications;
@@ -556,7 +557,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       DesktopWindow* window = windows_.back().get();
       notifications_->attach(view, window->label(), [window] { return window->committed_uri(); });
     }
-    permission_refusals_->attach(view);
+    permission_requests_->attach(view);
     downloads_->attach(view, page_uri, [this, view] {
       // Looked up each time: the view may outlive its window by a moment.
       const auto found =
@@ -645,7 +646,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::unique_ptr<EngineWatch> engine_watch_;
   std::optional<WindowNotice> window_notice_;
   MainLoopCall restart_;
-  std::unique_ptr<PermissionRefusals> permission_refusals_;
+  std::unique_ptr<PermissionRequests> permission_requests_;  // asks notifications_
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<IdleMemory> idle_memory_;  // made with the web context
   GObjectPtr<WebKitWebContext> context_;

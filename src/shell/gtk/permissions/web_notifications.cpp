@@ -84,7 +84,6 @@ void WebNotifications::attach(WebKitWebView* view, const std::string& label,
   g_object_set_data_full(G_OBJECT(view), document_key,
                          new CommittedDocument(std::move(committed_document)),
                          [](gpointer data) { delete static_cast<CommittedDocument*>(data); });
-  connect_signal(view, "permission-request", on_permission_request, this);
   connect_signal(view, "show-notification", on_show, this);
   const UserScriptPtr script =
       user_script(granted_answer_script, page_world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -101,22 +100,16 @@ void WebNotifications::on_initialize_permissions(WebKitWebContext* context, gpoi
   g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
 }
 
-gboolean WebNotifications::on_permission_request(WebKitWebView* view,
-                                                 WebKitPermissionRequest* request, gpointer self) {
-  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
-  auto& notifications = *static_cast<WebNotifications*>(self);
+bool WebNotifications::grants_request_from(WebKitWebView* view) const {
   const auto* document =
       static_cast<const CommittedDocument*>(g_object_get_data(G_OBJECT(view), document_key));
-  if (document == nullptr) return FALSE;
+  if (document == nullptr) return false;
   // The request does not name the document that asks. The engine refuses frames of other
   // origins by itself, so the asker is the top-level document: judged by the document
   // committed in the window, never by the view's address, which names a page still
-  // loading. Anything else goes on to be refused.
+  // loading.
   const auto origin = origin_of((*document)());
-  if (!origin || std::ranges::find(notifications.allowed_, *origin) == notifications.allowed_.end())
-    return FALSE;
-  webkit_permission_request_allow(request);
-  return TRUE;
+  return origin && std::ranges::find(allowed_, *origin) != allowed_.end();
 }
 
 gboolean WebNotifications::on_show(WebKitWebView* view, WebKitNotification* notification,

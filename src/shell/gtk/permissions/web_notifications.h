@@ -45,6 +45,10 @@ class WebNotifications {
   // `committed_document` gives the address of the document its main frame shows.
   void attach(WebKitWebView* view, const std::string& label,
               std::function<std::string()> committed_document);
+  // Whether a page of `view` that asks to show notifications is granted them: the view is
+  // attached, and the document its window shows is of an allowed origin. Asked by
+  // permission_requests.h, which refuses what this does not grant.
+  bool grants_request_from(WebKitWebView* view) const;
 
  private:
   struct Shown {
@@ -53,8 +57,6 @@ class WebNotifications {
   };
 
   static void on_initialize_permissions(WebKitWebContext* context, gpointer self);
-  static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
-                                        gpointer self);
   static gboolean on_show(WebKitWebView* view, WebKitNotification* notification, gpointer self);
   static void on_closed(WebKitNotification* notification, gpointer self);
   static void on_clicked(GSimpleAction* action, GVariant* id, gpointer self);

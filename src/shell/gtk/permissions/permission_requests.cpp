@@ -1,4 +1,4 @@
-#include "shell/gtk/permissions/permission_refusals.h"
+#include "shell/gtk/permissions/permission_requests.h"
 
 #include <utility>
 
@@ -26,22 +26,32 @@ std::string permission_kind(WebKitPermissionRequest* request) {
   return G_OBJECT_TYPE_NAME(request);
 }
 
-PermissionRefusals::PermissionRefusals(std::string program_name)
-    : report_(std::move(program_name)) {}
+PermissionRequests::PermissionRequests(const WebNotifications& notifications,
+                                       std::string program_name)
+    : notifications_(notifications), report_(std::move(program_name)) {}
 
-void PermissionRefusals::attach(WebKitWebView* view) {
+void PermissionRequests::attach(WebKitWebView* view) {
   connect_signal(view, "permission-request", on_request, this);
 }
 
-gboolean PermissionRefusals::on_request(WebKitWebView* view, WebKitPermissionRequest* request,
+gboolean PermissionRequests::on_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                         gpointer self) {
-  auto& refusals = *static_cast<PermissionRefusals*>(self);
+  auto& requests = *static_cast<PermissionRequests*>(self);
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) &&
+      requests.notifications_.grants_request_from(view)) {
+    webkit_permission_request_allow(request);
+    return TRUE;
+  }
+  requests.refuse(view, request);
+  return TRUE;
+}
+
+void PermissionRequests::refuse(WebKitWebView* view, WebKitPermissionRequest* request) {
   webkit_permission_request_deny(request);
   const std::string kind = permission_kind(request);
   const char* page = webkit_web_view_get_uri(view);
-  refusals.report_(kind, "refused a page's request for " + kind + " (" + (page ? page : "no page") +
-                             "); further ones are refused too, unreported");
-  return TRUE;
+  report_(kind, "refused a page's request for " + kind + " (" + (page ? page : "no page") +
+                    "); further ones are refused too, unreported");
 }
 
 }  // namespace quillora::shell::gtk
