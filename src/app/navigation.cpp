@@ -3,24 +3,17 @@
 #include <algorithm>
 
 #include "app/address.h"
+#include "shell/navigation/schemes.h"
 #include "url/origin.h"
 
 namespace quillora {
-namespace {
-
-bool is_web_page(const url::Url& url) {
-  // An empty host, as in "file:///path", names no web application: it has no origin.
-  return (url.scheme == "http" || url.scheme == "https") && url::origin_of(url).has_value();
-}
-
-}  // namespace
 
 bool is_quillora(const url::Url& target, std::string_view base_address) {
   const auto base = url::parse(base_address);
   if (!base) return true;
   // A blob's address names the origin that made it; data: documents belong to nobody, and
   // browsers refuse them at the top for that reason.
-  if (target.scheme == "blob") {
+  if (shell::is_blob(target)) {
     const auto origin = url::parse(target.path);
     return origin && url::same_site(*origin, *base);
   }
@@ -72,7 +65,7 @@ shell::NavigationVerdict web_app_verdict(const shell::Navigation& navigation,
                                          const std::vector<std::string>& sign_in_hosts) {
   using shell::NavigationVerdict;
   const url::Url& target = navigation.target;
-  if (target.scheme == "about") {
+  if (shell::is_made_by_its_maker(target)) {
     // Whoever made a blank document may have written anything into it, our name included.
     const auto maker = url::parse(navigation.inherited_origin);
     const bool made_by_web_app =
@@ -82,7 +75,7 @@ shell::NavigationVerdict web_app_verdict(const shell::Navigation& navigation,
   if (is_quillora(target, base_address)) return NavigationVerdict::home;
   // Only web pages are visited: mail and phone links, files, data: documents and blobs of
   // other sites are never shown at the top.
-  if (!is_web_page(target)) return NavigationVerdict::leave;
+  if (!shell::is_web_page(target)) return NavigationVerdict::leave;
   if (navigation.kind != shell::NavigationKind::link) return NavigationVerdict::visit;
   if (std::ranges::find(sign_in_hosts, *target.host) != sign_in_hosts.end())
     return NavigationVerdict::visit;

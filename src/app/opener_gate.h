@@ -1,6 +1,10 @@
 // Whether one window may hand an address to the system opener now. Pages are not to
 // start applications on their own: only what the user's own action asked for goes out, and
 // even then a page that repeats itself cannot flood the desktop with browser tabs.
+//
+// This is the one judge of whether a page's address may start anything on the desktop.
+// The shell reads the same gesture for another question only, when it hands an address
+// out: whether it needs to learn which frame asked first (shell/navigation/navigation_step.h).
 #pragma once
 
 #include <chrono>

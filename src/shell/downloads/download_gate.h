@@ -7,12 +7,11 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "shell/address_digest.h"
+#include "shell/navigation/recent_navigations.h"
 
 namespace quillora::shell {
 
@@ -40,39 +39,9 @@ class GestureAllowance {
   bool spare_ = true;
 };
 
-// What a page's navigations and responses said about an address, for the download that
-// may start from it later (WebKit tells neither on the download itself).
-struct RequestFacts {
-  bool user_gesture = false;
-  bool from_frame = false;  // a frame's response (not the top-level document's)
-};
-
-// The last few addresses a page navigated to, newest last, kept as digests (a page
-// decides how long they are). Old ones drop out.
-class RecentRequests {
- public:
-  static constexpr std::size_t capacity = 32;
-
-  explicit RecentRequests(DigestOf digest_of) : digest_of_(digest_of) {}
-
-  void navigated(std::string_view uri, bool user_gesture);
-  // A response arrived for `uri`: it updates the newest navigation to it, if any.
-  void responded(std::string_view uri, bool main_frame);
-  // The facts about the newest request for `uri`, which is then forgotten; defaults
-  // (no gesture, top-level) for an address never seen.
-  RequestFacts take(std::string_view uri);
-
- private:
-  struct Entry {
-    AddressDigest uri;
-    RequestFacts facts;
-  };
-  void add(std::string_view uri, RequestFacts facts);
-  // The newest entry for `uri`, or end().
-  std::deque<Entry>::iterator newest(std::string_view uri);
-  DigestOf digest_of_;
-  std::deque<Entry> entries_;
-};
+// What a page's navigations and responses said about a download's address (RequestFacts)
+// is in the view's record of recent navigations (shell/navigation/recent_navigations.h):
+// WebKit tells neither on the download itself.
 
 // The one decision for a download of `uri` from a page showing `page_uri`, with
 // `running` downloads already going. Nothing: it may start. The allowance is used only

@@ -539,7 +539,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // A sign-in pop-up's page asks for nothing and downloads nothing.
     services.on_popup = [this](WebKitWebView* popup) {
       permission_requests_->attach(popup);
-      downloads_->attach(popup, {}, [] { return false; });
+      downloads_->attach(popup, {}, nullptr, [] { return false; });
     };
     const bool notifications = options.notifications;
     const std::string page_uri = services.start_uri;
@@ -558,7 +558,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       notifications_->attach(view, window->label(), [window] { return window->committed_uri(); });
     }
     permission_requests_->attach(view);
-    downloads_->attach(view, page_uri, [this, view] {
+    downloads_->attach(view, page_uri, windows_.back()->recent_navigations(), [this, view] {
       // Looked up each time: the view may outlive its window by a moment.
       const auto found =
           std::ranges::find_if(windows_, [view](const auto& w) { return w->view() == view; });

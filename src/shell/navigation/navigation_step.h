@@ -3,6 +3,7 @@
 // without knowing; what the main frame does is settled later (see page_navigation.h).
 #pragma once
 
+#include "shell/navigation/schemes.h"
 #include "url/url.h"
 
 namespace quillora::shell {
@@ -22,12 +23,14 @@ enum class NavigationStep {
   refuse,
 };
 
-// Kinds that live inside a page and mean nothing anywhere else (about:, data:, blob:,
-// javascript:): never handed out.
-bool in_page(const url::Url& target);
-
-// `kept`: the window's rule keeps `target` at the top level. `user_gesture`: the user
-// clicked or typed for it.
-NavigationStep first_step(const url::Url& target, bool kept, bool user_gesture);
+// `kept`: the window's rule keeps `target` at the top level. `user_asked`: the user's
+// gesture started it.
+//
+// The gesture here only routes an address the window does not keep: one the user asked
+// for goes out at once, whichever frame it came from, while a page's own attempt is let
+// fail so that only the main frame's reaches the program. Whether what goes out may reach
+// the system's opener is not decided here: the program's OpenerGate (app/opener_gate.h)
+// owns that, from the same gesture carried in the OpenRequest.
+NavigationStep first_step(const url::Url& target, bool kept, bool user_asked);
 
 }  // namespace quillora::shell

@@ -5,7 +5,6 @@
 
 #include "base/report.h"
 #include "shell/gtk/downloads/download_name.h"
-#include "shell/gtk/glib/address_digest.h"
 
 namespace quillora::shell::gtk {
 namespace {
@@ -19,46 +18,16 @@ struct PageDownloads {
   std::string page_uri;
   std::function<bool()> at_home;
   GestureAllowance allowance;
-  RecentRequests requests{digest_of};
+  // What the view's navigations said of each address: the gesture, and whether a frame's
+  // response it was.
+  // Workaround: WebKitGTK 2.50's WebKitDownload names no frame and no gesture; no upstream
+  // report found. Remove when it does (Cocoa's WKDownload has originatingFrame).
+  std::shared_ptr<RecentNavigations> recent;  // may be null: see attach()
 };
 
 PageDownloads* page_of(gpointer view) {
   return view == nullptr ? nullptr
                          : static_cast<PageDownloads*>(g_object_get_data(G_OBJECT(view), page_key));
-}
-
-// Sees every policy decision of every view before any handler does, whatever they
-// return, and only watches: the navigation actions (with their gesture) and which frame
-// each response is for, which the download started from them will not tell.
-// Workaround: WebKitGTK 2.50's WebKitDownload names no frame and no gesture; no upstream
-// report found. Remove when it does (Cocoa's WKDownload has originatingFrame).
-gboolean watch_policy(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
-  if (count < 3) return TRUE;
-  PageDownloads* page = page_of(g_value_get_object(&values[0]));
-  if (page == nullptr) return TRUE;
-  auto* decision = static_cast<WebKitPolicyDecision*>(g_value_get_object(&values[1]));
-  switch (static_cast<WebKitPolicyDecisionType>(g_value_get_enum(&values[2]))) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (uri != nullptr)
-        page->requests.navigated(uri, webkit_navigation_action_is_user_gesture(action) != FALSE);
-      break;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      const char* uri =
-          webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-      if (uri != nullptr)
-        page->requests.responded(
-            uri, webkit_response_policy_decision_is_main_frame_main_resource(response) != FALSE);
-      break;
-    }
-    default:
-      break;
-  }
-  return TRUE;  // stays installed
 }
 
 gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer page) {
@@ -79,15 +48,9 @@ Downloads::Downloads(GApplication* application, std::string icon_name, std::stri
     : notices_(application, std::move(icon_name), program_name, user_umask),
       program_name_(program_name),
       user_umask_(user_umask),
-      refusals_reported_(std::move(program_name)) {
-  // The signal is known once the view class is: before the first view, here.
-  const GTypeClassPtr view_class(static_cast<GTypeClass*>(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW)));
-  policy_signal_ = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
-  policy_hook_ = g_signal_add_emission_hook(policy_signal_, 0, watch_policy, nullptr, nullptr);
-}
+      refusals_reported_(std::move(program_name)) {}
 
 Downloads::~Downloads() {
-  g_signal_remove_emission_hook(policy_signal_, policy_hook_);
   if (context_) g_signal_handlers_disconnect_by_data(context_.get(), this);
   // What is still running is stopped, and leaves no private folder behind.
   for (auto& [download, running] : running_) {
@@ -103,11 +66,11 @@ void Downloads::attach(WebKitWebContext* context) {
 }
 
 void Downloads::attach(WebKitWebView* view, const std::string& page_uri,
-                       std::function<bool()> at_home) {
+                       std::shared_ptr<RecentNavigations> recent, std::function<bool()> at_home) {
   auto* page = new PageDownloads{.page_uri = page_uri,
                                  .at_home = std::move(at_home),
                                  .allowance = {},
-                                 .requests = RecentRequests{digest_of}};
+                                 .recent = std::move(recent)};
   g_object_set_data_full(G_OBJECT(view), page_key, page,
                          [](gpointer data) { delete static_cast<PageDownloads*>(data); });
   // The user's click or key in the page gives it back its download without a gesture.
@@ -124,12 +87,14 @@ void Downloads::start(WebKitDownload* download) {
   PageDownloads* page = page_of(webkit_download_get_web_view(download));
   // A download that no window of ours started (the context's own API) has no site.
   // A page of another site the window visits (a sign-in) gets none, even of our own site.
-  const auto refusal = page == nullptr ? std::optional(DownloadRefusal::other_site)
-                       : !page->at_home()
-                           ? std::optional(DownloadRefusal::visiting)
-                           : refuse_download(uri != nullptr ? uri : "", page->page_uri,
-                                             page->requests.take(uri != nullptr ? uri : ""),
-                                             admitted(), page->allowance);
+  const auto refusal =
+      page == nullptr ? std::optional(DownloadRefusal::other_site)
+      : !page->at_home()
+          ? std::optional(DownloadRefusal::visiting)
+          : refuse_download(
+                uri != nullptr ? uri : "", page->page_uri,
+                page->recent ? page->recent->take(uri != nullptr ? uri : "") : RequestFacts{},
+                admitted(), page->allowance);
   running_[download] = Running{.download = retain(download),
                                .name = {},
                                .target = std::nullopt,

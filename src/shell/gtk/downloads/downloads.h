@@ -8,10 +8,11 @@
 // the download ends (download_files.h). A notification says it is in place, or that it
 // failed.
 //
-// WebKit does not say which frame started a download. What it does say is watched for
-// each window's view: the navigation action behind an address (with the user's gesture)
-// and whether a response came to the top-level document or to a frame; a download is
-// matched to them by its address. A download that a frame's response turned into is
+// WebKit does not say which frame started a download. What it does say is in each
+// window's record of its view's recent navigations, which the view's navigation feeds
+// (shell/navigation/recent_navigations.h): the navigation action behind an address (with
+// the user's gesture) and whether a response came to the top-level document or to a frame;
+// a download is matched to them by its address. A download that a frame's response turned into is
 // refused; one a frame of the window's own site starts with <a download> asks no response
 // and cannot be told from the top-level document's. Main thread only.
 #pragma once
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,7 @@
 #include "shell/gtk/downloads/download_files.h"
 #include "shell/gtk/downloads/download_notices.h"
 #include "shell/gtk/glib/glib_handles.h"
+#include "shell/navigation/recent_navigations.h"
 
 namespace quillora::shell::gtk {
 
@@ -45,8 +48,10 @@ class Downloads {
   // Every download of `context` goes through here.
   void attach(WebKitWebContext* context);
   // The view may download from the origin of `page_uri`, its window's start address,
-  // while `at_home` says its document is of the window's own site.
-  void attach(WebKitWebView* view, const std::string& page_uri, std::function<bool()> at_home);
+  // while `at_home` says its document is of the window's own site. `recent`: the view's
+  // record of recent navigations; null for a view whose downloads `at_home` always refuses.
+  void attach(WebKitWebView* view, const std::string& page_uri,
+              std::shared_ptr<RecentNavigations> recent, std::function<bool()> at_home);
 
  private:
   struct Running {
@@ -75,8 +80,6 @@ class Downloads {
   std::string program_name_;
   mode_t user_umask_;
   GObjectPtr<WebKitWebContext> context_;
-  guint policy_signal_ = 0;
-  gulong policy_hook_ = 0;
   std::map<WebKitDownload*, Running> running_;
   ReportOnce refusals_reported_;
 };

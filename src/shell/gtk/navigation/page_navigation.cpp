@@ -1,11 +1,8 @@
 #include "shell/gtk/navigation/page_navigation.h"
 
-#include <nlohmann/json.hpp>
-
 #include "base/report.h"
-#include "shell/engine/local_pages.h"
-#include "shell/gtk/recovery/load_failure.h"
-#include "shell/navigation/navigation_step.h"
+#include "shell/gtk/glib/address_digest.h"
+#include "shell/navigation/schemes.h"
 #include "url/origin.h"
 
 namespace quillora::shell::gtk {
@@ -31,14 +28,11 @@ bool refused_by_engine(const GError* error) {
          error->code == WEBKIT_POLICY_ERROR_FAILED;
 }
 
-bool is_web_page(const url::Url& target) {
-  return target.scheme == "http" || target.scheme == "https";
-}
-
 // A redirect keeps the type of the navigation it continues; it is the server's, not the
-// user's, so it counts as a redirect.
-NavigationKind kind_of(WebKitNavigationAction* action) {
-  if (webkit_navigation_action_is_redirect(action) != FALSE) return NavigationKind::redirect;
+// user's, so it counts as a redirect. A new window is never one: it starts a navigation.
+NavigationKind kind_of(WebKitNavigationAction* action, bool new_window) {
+  if (!new_window && webkit_navigation_action_is_redirect(action) != FALSE)
+    return NavigationKind::redirect;
   switch (webkit_navigation_action_get_navigation_type(action)) {
     case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
       return NavigationKind::link;
@@ -53,24 +47,41 @@ NavigationKind kind_of(WebKitNavigationAction* action) {
   }
 }
 
+const char* uri_of(WebKitNavigationAction* action) {
+  return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+}
+
+bool user_gesture_of(WebKitNavigationAction* action) {
+  return webkit_navigation_action_is_user_gesture(action) != FALSE;
+}
+
 }  // namespace
 
 PageNavigation::PageNavigation(GtkWindow* window, WebKitWebView* view,
                                WebKitUserContentManager* content, PageNavigationOptions options)
     : view_(retain(view)),
       options_(std::move(options)),
+      decisions_(options_.rule, options_.recent ? options_.recent
+                                                : std::make_shared<RecentNavigations>(digest_of)),
       drop_guard_(view),
       pending_(adopt(g_cancellable_new())),
       link_clicks_(content, navigation_world) {
   if (options_.opened_by_page) {
     // The blank document the opening page made, which may already hold what it wrote.
     document_ = ShownDocument{.uri = "about:blank", .origin = {}, .where = NavigationVerdict::home};
-    document_.where = judge_document();
+    document_.where = decisions_.judge(document_);
     held_ = true;
   }
   if (options_.unreachable_page) {
-    reconnect_ = std::make_unique<Reconnect>(GTK_WIDGET(window), options_.first_retry_delay,
-                                             [this] { retry(); });
+    unreachable_ = std::make_unique<UnreachableSite>(
+        window, view,
+        UnreachableSiteOptions{
+            .start_uri = options_.start_uri,
+            .page = options_.unreachable_page,
+            .first_retry_delay = options_.first_retry_delay,
+            .load_deadline = options_.load_deadline,
+            .world = navigation_world,
+            .home_in_flight = [this](const char* uri) { return home_in_flight(uri); }});
   }
   connect_signal(view, "decide-policy", on_decide_policy, this);
   connect_signal(view, "create", on_create, this);
@@ -88,24 +99,7 @@ PageNavigation::~PageNavigation() {
 }
 
 NavigationVerdict PageNavigation::verdict(const url::Url& target, NavigationKind kind) const {
-  if (!options_.rule) return NavigationVerdict::home;
-  return options_.rule(Navigation{.target = target,
-                                  .local_page = is_local_uri(target.href),
-                                  .kind = kind,
-                                  .from = document_.uri,
-                                  .inherited_origin = {}});
-}
-
-NavigationVerdict PageNavigation::judge_document() const {
-  const auto address = parsed(document_.uri.c_str());
-  if (!options_.rule || !address) return NavigationVerdict::home;
-  return options_.rule(Navigation{.target = *address,
-                                  .local_page = is_local_uri(address->href),
-                                  .kind = NavigationKind::script,
-                                  .from = document_.uri,
-                                  .inherited_origin = document_.origin}) == NavigationVerdict::home
-             ? NavigationVerdict::home
-             : NavigationVerdict::visit;
+  return decisions_.ask(target, kind, document_.uri);
 }
 
 // A question to the shown document about its origin, while it is under way.
@@ -142,8 +136,8 @@ void PageNavigation::origin_learned(unsigned commit, const char* origin) {
   if (commit != commits_) return;
   const auto parsed_origin = url::origin_of(std::string_view(origin));
   document_.origin = parsed_origin ? url::serialise(*parsed_origin) : std::string();
-  const NavigationVerdict where = judge_document();
-  document_.where = where;
+  // What the document inherited is known only now: its verdict is asked again.
+  document_.where = decisions_.judge(document_);
   if (options_.shown) options_.shown(document_);
 }
 
@@ -177,15 +171,24 @@ void PageNavigation::open_for_user(const std::string& uri, bool new_window) {
   webkit_web_view_load_uri(view_.get(), target->href.c_str());
 }
 
-PageNavigation::Noted PageNavigation::take_noted(const url::Url& target) {
-  return noted_.take(target.href).value_or(Noted{});
+std::optional<NavigationRequest> PageNavigation::request_of(WebKitNavigationAction* action,
+                                                            bool new_window) const {
+  const char* uri = uri_of(action);
+  auto target = parsed(uri);
+  if (!target) return std::nullopt;
+  return NavigationRequest{.address = uri,
+                           .target = *std::move(target),
+                           .kind = kind_of(action, new_window),
+                           .new_window = new_window,
+                           .user_gesture = user_gesture_of(action),
+                           .from = document_.uri};
 }
 
 bool PageNavigation::decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
       if (held_) {
-        // Decided once the window is known to be one of ours (see release()).
+        // Decided (and noted) once the window is known to be one of ours (see release()).
         held_decisions_.push_back(retain(decision));
         return true;
       }
@@ -205,34 +208,24 @@ bool PageNavigation::decide(WebKitPolicyDecision* decision, WebKitPolicyDecision
 
 void PageNavigation::decide_navigation(WebKitPolicyDecision* decision,
                                        WebKitNavigationAction* action) {
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const auto target = parsed(uri);
+  const auto request = request_of(action, false);
   // An address that does not parse is never loaded; one just dropped on the window does
   // not replace its page.
-  if (!target || drop_guard_.blocks(*target)) {
+  if (!request || drop_guard_.blocks(request->target)) {
+    if (const char* uri = uri_of(action)) decisions_.refused_unjudged(uri, user_gesture_of(action));
     webkit_policy_decision_ignore(decision);
     return;
   }
-  const bool user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
-  const NavigationKind kind = kind_of(action);
-  const NavigationVerdict where = verdict(*target, kind);
-  if (where == NavigationVerdict::leave && kind == NavigationKind::link && is_web_page(*target) &&
-      link_clicks_.take(uri != nullptr ? uri : "") == true) {
-    // The top-level document's link: it leaves before anything is asked of its site.
-    webkit_policy_decision_ignore(decision);
-    hand_out(*target, user_gesture);
-    return;
-  }
-  switch (first_step(*target, where != NavigationVerdict::leave, user_gesture)) {
+  const NavigationStep step =
+      decisions_.action(*request, [this, &request] { return link_clicks_.take(request->address); });
+  switch (step) {
     case NavigationStep::load:
     case NavigationStep::try_load:
-      // Whether it leaves the window is known only later, when the gesture is not.
-      noted_.note(target->href, Noted{.user_gesture = user_gesture, .kind = kind});
       webkit_policy_decision_use(decision);
       return;
     case NavigationStep::hand_out:
       webkit_policy_decision_ignore(decision);
-      hand_out(*target, user_gesture);
+      hand_out(request->target, request->user_gesture);
       return;
     case NavigationStep::refuse:
       webkit_policy_decision_ignore(decision);
@@ -240,80 +233,69 @@ void PageNavigation::decide_navigation(WebKitPolicyDecision* decision,
   }
 }
 
+bool PageNavigation::may_pop_up(const NavigationRequest& request) const {
+  return options_.popup && NavigationDecisions::may_pop_up(request, document_);
+}
+
 void PageNavigation::decide_new_window(WebKitPolicyDecision* decision,
                                        WebKitNavigationAction* action) {
+  const auto request = request_of(action, true);
   // Let through, the engine asks for the view on `create`.
-  if (may_pop_up(action)) {
+  if (request && may_pop_up(*request)) {
     webkit_policy_decision_use(decision);
     return;
   }
   webkit_policy_decision_ignore(decision);
   // A page (or a frame in it) cannot open anything by itself, only when the user asks;
   // the program hears of the attempt either way.
-  if (const auto target =
-          parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))))
-    hand_out(*target, webkit_navigation_action_is_user_gesture(action) != FALSE);
-}
-
-bool PageNavigation::may_pop_up(WebKitNavigationAction* action) const {
-  return options_.popup && document_.where == NavigationVerdict::home && !document_.uri.empty() &&
-         webkit_navigation_action_is_user_gesture(action) != FALSE &&
-         webkit_navigation_action_get_navigation_type(action) !=
-             WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  if (request) hand_out(request->target, request->user_gesture);
 }
 
 GtkWidget* PageNavigation::create(WebKitNavigationAction* action) {
-  const auto target =
-      parsed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-  if (!target) return nullptr;
-  const OpenRequest request{
-      .target = *target, .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE};
-  // A web page, or about:blank that the opener's script then sends to the provider.
-  if (may_pop_up(action) && (is_web_page(*target) || target->scheme == "about")) {
-    if (WebKitWebView* view = options_.popup(request)) return GTK_WIDGET(view);
+  const auto request = request_of(action, true);
+  if (!request) return nullptr;
+  const OpenRequest open{.target = request->target, .user_gesture = request->user_gesture};
+  if (may_pop_up(*request) && NavigationDecisions::pop_up_may_start_on(request->target)) {
+    if (WebKitWebView* view = options_.popup(open)) return GTK_WIDGET(view);
   }
-  hand_out(request.target, request.user_gesture);
+  hand_out(open.target, open.user_gesture);
   return nullptr;
 }
 
 bool PageNavigation::decide_response(WebKitPolicyDecision* decision) {
   auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-  if (!options_.rule || !webkit_response_policy_decision_is_main_frame_main_resource(response))
-    return false;
-  const auto target =
-      parsed(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response)));
-  if (!target) {
-    webkit_policy_decision_ignore(decision);
-    return true;
+  const char* uri =
+      webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+  const auto target = parsed(uri);
+  const ResponseDecision decided = decisions_.response(
+      uri != nullptr ? uri : "", target,
+      webkit_response_policy_decision_is_main_frame_main_resource(response) != FALSE,
+      document_.uri);
+  switch (decided.step) {
+    case ResponseStep::go_on:
+      return false;
+    case ResponseStep::refuse:
+      webkit_policy_decision_ignore(decision);
+      return true;
+    case ResponseStep::hand_out:
+      webkit_policy_decision_ignore(decision);
+      hand_out(*target, decided.user_gesture);
+      return true;
   }
-  const Noted noted = take_noted(*target);
-  if (verdict(*target, noted.kind) != NavigationVerdict::leave) return false;
-  // A link the link script did not see, a data: document, or a blob: of another site, at
-  // the top: refused as browsers refuse the last two, and the page stays.
-  webkit_policy_decision_ignore(decision);
-  hand_out(*target, noted.user_gesture);
-  return true;
+  return false;
 }
 
 bool PageNavigation::load_failed(const char* uri, const GError* error) {
-  provisional_ = false;
-  deadline_.cancel();
-  const auto target = parsed(uri);
-  if (deadline_passed_) {
-    deadline_passed_ = false;
-    if (target && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
-      show_unreachable(target->href, LoadFailure::timed_out);
-      return true;
-    }
-  }
+  if (unreachable_ && unreachable_->load_failed_past_deadline(uri, error)) return true;
   if (g_error_matches(error, WEBKIT_POLICY_ERROR,
                       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
     return true;  // we (or a download) took it over; the page stays
+  const auto target = parsed(uri);
   if (refused_by_engine(error)) {
     if (target) {
-      const Noted noted = take_noted(*target);
-      if (verdict(*target, noted.kind) == NavigationVerdict::leave) {
-        hand_out(*target, noted.user_gesture);
+      const Settled settled = decisions_.failure(uri, *target, document_.uri);
+      if (settled.where == NavigationVerdict::leave) {
+        hand_out(*target, settled.user_gesture);
       } else {
         report(options_.program_name,
                "the engine stopped " + target->href + ", which the window keeps");
@@ -323,100 +305,64 @@ bool PageNavigation::load_failed(const char* uri, const GError* error) {
   }
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
     return true;  // given up for another navigation: nothing to show or hand out
-  if (target && !is_home(*target)) {
+  if (!target) return false;
+  const Settled settled = decisions_.failure(uri, *target, document_.uri);
+  if (settled.where == NavigationVerdict::leave) {
     // A link to another site that failed before its response was checked still belongs to
-    // the browser. A visited page that failed (a provider that cannot be reached) is the
-    // engine's to describe: the window's own page for it is about its own site.
-    const Noted noted = take_noted(*target);
-    if (verdict(*target, noted.kind) != NavigationVerdict::leave) return false;
-    hand_out(*target, noted.user_gesture);
+    // the browser.
+    hand_out(*target, settled.user_gesture);
     return true;
   }
-  if (!options_.unreachable_page || !target) return false;
-  const bool online =
-      g_network_monitor_get_network_available(g_network_monitor_get_default()) != FALSE;
-  const auto failure = classify_load_error(error, online);
-  if (!failure) return false;
-  show_unreachable(target->href, *failure);
-  return true;
+  // A visited page that failed (a provider that cannot be reached) is the engine's to
+  // describe: the window's own page for it is about its own site.
+  if (settled.where != NavigationVerdict::home || !unreachable_) return false;
+  return unreachable_->show_failure(target->href, error);
 }
 
 bool PageNavigation::load_failed_with_certificate(const char* uri) {
-  provisional_ = false;
-  deadline_.cancel();
+  if (!unreachable_) return false;
+  unreachable_->load_ended();
   const auto target = parsed(uri);
-  if (!options_.unreachable_page || !target || !is_home(*target)) return false;
-  // Never an exception for the certificate: the page says so and the window keeps trying.
-  show_unreachable(target->href, LoadFailure::certificate);
+  // Only looked at: when the page is not ours, the failure that follows settles it.
+  if (!target || !decisions_.home_in_flight(uri, *target, document_.uri)) return false;
+  unreachable_->show_certificate_failure(target->href);
   return true;
 }
 
-void PageNavigation::show_unreachable(const std::string& failing_uri, LoadFailure failure) {
-  const std::string page = options_.unreachable_page(failure);
-  showing_error_page_ = true;
-  // At the failing address: a remote page for the permission policy, and Back skips it.
-  webkit_web_view_load_alternate_html(view_.get(), page.c_str(), failing_uri.c_str(),
-                                      failing_uri.c_str());
-  if (reconnect_) reconnect_->failed();
-}
-
-void PageNavigation::retry() {
-  // replace() adds no history entry for the attempt.
-  const std::string script = "location.replace(" + nlohmann::json(options_.start_uri).dump() + ");";
-  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), -1, navigation_world, nullptr,
-                                      pending_.get(), nullptr, nullptr);
+bool PageNavigation::home_in_flight(const char* uri) const {
+  const auto target = parsed(uri);
+  return target && decisions_.home_in_flight(uri, *target, document_.uri);
 }
 
 void PageNavigation::load_changed(WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      provisional_ = true;
-      if (!showing_error_page_ && options_.unreachable_page) arm_deadline();
+      if (unreachable_) unreachable_->load_started();
       break;
     case WEBKIT_LOAD_REDIRECTED:
       break;
     case WEBKIT_LOAD_COMMITTED: {
-      provisional_ = false;
-      deadline_.cancel();
       const char* uri = webkit_web_view_get_uri(view_.get());
       ++commits_;
       document_.uri = uri != nullptr ? uri : "";
       const auto address = parsed(uri);
       // An about: document's origin is the one it took from whoever made it, which only
       // the document can tell: until it does, the document is nobody's.
-      const bool made_elsewhere = address && address->scheme == "about";
+      const bool made_elsewhere = address && is_made_by_its_maker(*address);
       document_.origin = {};
       if (address && !made_elsewhere) {
         if (const std::string origin = url::api::origin(*address); origin != "null")
           document_.origin = origin;
       }
-      document_.where = judge_document();
+      document_.where = decisions_.committed(document_);
       if (options_.shown) options_.shown(document_);
       if (made_elsewhere) learn_origin({});
-      if (showing_error_page_)
-        showing_error_page_ = false;
-      else if (reconnect_)
-        reconnect_->succeeded();
+      if (unreachable_) unreachable_->load_committed();
       break;
     }
     case WEBKIT_LOAD_FINISHED:
-      provisional_ = false;
-      deadline_.cancel();
+      if (unreachable_) unreachable_->load_finished();
       break;
-  }
-}
-
-void PageNavigation::arm_deadline() {
-  deadline_passed_ = false;
-  deadline_.after(options_.load_deadline, [this] { deadline_reached(); });
-}
-
-void PageNavigation::deadline_reached() {
-  const char* uri = webkit_web_view_get_uri(view_.get());
-  const auto target = parsed(uri);
-  if (provisional_ && target && is_home(*target)) {
-    deadline_passed_ = true;
-    webkit_web_view_stop_loading(view_.get());
   }
 }
 

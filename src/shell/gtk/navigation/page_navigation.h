@@ -1,5 +1,9 @@
-// Where a window's web view may go. Top-level navigations are put to the window's rule;
-// frames load in place. WebKitGTK does not say which frame a navigation action is for, so:
+// Where a window's web view may go: the WebKit side of the view's navigation decisions
+// (shell/navigation/navigation_decisions.h). Each policy decision, load event and failure
+// of the view is turned into the one neutral navigation value and put to those decisions,
+// which feed the view's record of recent navigations once per policy decision (the
+// downloads read it too). Top-level navigations are put to the window's rule; frames load
+// in place. WebKitGTK does not say which frame a navigation action is for, so:
 // - a link the rule sends away is stopped before any request when the link script saw
 //   the click and says its target is the top-level document (link_clicks.h);
 // - every other web page is let through, and the main frame's response is checked
@@ -11,8 +15,8 @@
 // Each address handed out says whether the user's own action started it. An about:
 // document is whoever made it: the document is asked for the origin it took, and is a
 // visit until it says the window's own site. When the window's own site cannot be reached,
-// the window shows the program's page for it and reconnects by itself; another site's
-// failure is the engine's to show. Main thread only.
+// recovery's UnreachableSite shows the program's page for it; another site's failure is the
+// engine's to show. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -25,19 +29,17 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/glib/address_digest.h"
 #include "shell/gtk/glib/glib_handles.h"
-#include "shell/gtk/glib/main_loop_call.h"
 #include "shell/gtk/navigation/drop_guard.h"
 #include "shell/gtk/navigation/link_clicks.h"
 #include "shell/gtk/recovery/reconnect.h"
-#include "shell/navigation/recent_by_address.h"
+#include "shell/gtk/recovery/unreachable_site.h"
+#include "shell/navigation/navigation_decisions.h"
+#include "shell/navigation/recent_navigations.h"
 #include "shell/navigation/shown_document.h"
 #include "shell/window.h"
 
 namespace quillora::shell::gtk {
-
-inline constexpr std::chrono::milliseconds default_load_deadline{std::chrono::seconds(30)};
 
 struct PageNavigationOptions {
   std::string start_uri;
@@ -46,8 +48,7 @@ struct PageNavigationOptions {
   std::function<void(const OpenRequest&)> hand_out;  // empty: what leaves is dropped
   UnreachablePage unreachable_page;                  // empty: the engine's error text
   std::chrono::milliseconds first_retry_delay = gtk::first_retry_delay;
-  // A page of the window's own site that has not started to arrive by then counts as not
-  // answering.
+  // See UnreachableSiteOptions::load_deadline.
   std::chrono::milliseconds load_deadline = default_load_deadline;
   // A window.open the user's gesture started in a page of the window's own site: a new
   // view for it (see popup_window.h), or null when it may not have one; it is then handed
@@ -58,6 +59,9 @@ struct PageNavigationOptions {
   bool opened_by_page = false;
   // The main frame shows another document, or what is known of it changed.
   std::function<void(const ShownDocument&)> shown;
+  // The view's record of recent navigations, which its downloads read too. Null: one of
+  // its own.
+  std::shared_ptr<RecentNavigations> recent;
 };
 
 class PageNavigation {
@@ -93,38 +97,24 @@ class PageNavigation {
   void open_for_user(const std::string& uri, bool new_window);
 
  private:
-  // What the engine said of a navigation when it asked.
-  struct Noted {
-    bool user_gesture = false;
-    NavigationKind kind = NavigationKind::script;
-  };
-
-  bool is_home(const url::Url& target) const {
-    return verdict(target, NavigationKind::script) == NavigationVerdict::home;
-  }
-  // The rule's verdict on the shown document, with the origin it is known to have.
-  NavigationVerdict judge_document() const;
   struct OriginQuestion;
   void origin_learned(unsigned commit, const char* origin);
   static void on_origin(GObject* view, GAsyncResult* result, gpointer question);
   void hand_out(const url::Url& target, bool user_gesture) const;
-  // What was noted of a navigation to `target` when the engine asked (or a script's
-  // navigation without a gesture, if nothing was), which is then forgotten.
-  Noted take_noted(const url::Url& target);
+  // The neutral value for `action`, or nothing when its address does not parse.
+  std::optional<NavigationRequest> request_of(WebKitNavigationAction* action,
+                                              bool new_window) const;
   bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void decide_navigation(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
   void decide_new_window(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
-  // Whether a new window the engine asks for may be a pop-up of ours: a script's
-  // window.open (not a link's target) with the user's gesture, from a page at home.
-  bool may_pop_up(WebKitNavigationAction* action) const;
+  // Whether a new window the engine asks for may be a pop-up of ours.
+  bool may_pop_up(const NavigationRequest& request) const;
   GtkWidget* create(WebKitNavigationAction* action);
   bool decide_response(WebKitPolicyDecision* decision);
   bool load_failed(const char* uri, const GError* error);
   bool load_failed_with_certificate(const char* uri);
   void load_changed(WebKitLoadEvent event);
-  void show_unreachable(const std::string& failing_uri, LoadFailure failure);
-  void retry();
-  void arm_deadline();
+  bool home_in_flight(const char* uri) const;
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
@@ -135,23 +125,18 @@ class PageNavigation {
                                      GTlsCertificateFlags, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_uri_changed(GObject*, GParamSpec*, gpointer self);
-  void deadline_reached();
 
   GObjectPtr<WebKitWebView> view_;
   PageNavigationOptions options_;
+  NavigationDecisions decisions_;
   DropGuard drop_guard_;
-  std::unique_ptr<Reconnect> reconnect_;  // only with an unreachable page
-  GObjectPtr<GCancellable> pending_;      // scripts still running in the page
+  std::unique_ptr<UnreachableSite> unreachable_;  // only with an unreachable page
+  GObjectPtr<GCancellable> pending_;              // scripts still running in the page
   LinkClicks link_clicks_;
-  RecentByAddress<Noted> noted_{digest_of};
   ShownDocument document_;
   unsigned commits_ = 0;  // documents committed so far: an answer about an older one is stale
   bool held_ = false;     // a page's window whose navigations wait for release()
   std::vector<GObjectPtr<WebKitPolicyDecision>> held_decisions_;
-  bool provisional_ = false;         // a main-frame load has started and not committed
-  bool showing_error_page_ = false;  // the next commit is the unreachable page
-  MainLoopCall deadline_;
-  bool deadline_passed_ = false;
 };
 
 }  // namespace quillora::shell::gtk

@@ -8,6 +8,7 @@
 #include "shell/engine/local_pages.h"
 #include "shell/gtk/bridge/bridge_content.h"
 #include "shell/gtk/engine/user_scripts.h"
+#include "shell/gtk/glib/address_digest.h"
 #include "shell/gtk/glib/glib_handles.h"
 #include "shell/gtk/input/zoom_input.h"
 #include "shell/gtk/window/placement.h"
@@ -206,6 +207,7 @@ void DesktopWindow::build() {
   }
 
   visit_strip_ = std::make_unique<VisitStrip>(options_.back_home_label, [this] { go_home(); });
+  recent_navigations_ = std::make_shared<RecentNavigations>(digest_of);
   navigation_ = std::make_unique<PageNavigation>(
       window_.get(), view_, content_.get(),
       PageNavigationOptions{
@@ -221,8 +223,8 @@ void DesktopWindow::build() {
                        ? std::function<WebKitWebView*(const OpenRequest&)>{}
                        : [this](const OpenRequest& request) { return make_popup(request); },
           .opened_by_page = false,
-          .shown =
-              [this](const ShownDocument& document) { visit_strip_->follow(view_, document); }});
+          .shown = [this](const ShownDocument& document) { visit_strip_->follow(view_, document); },
+          .recent = recent_navigations_});
 
   crash_recovery_ = std::make_unique<CrashRecovery>(
       view_, options_.label, options_.unreachable_page, services_.start_uri, services_.program_name,

@@ -93,6 +93,11 @@ class DesktopWindow {
   const std::string& committed_uri() const { return navigation_->committed_uri(); }
   // Whether the window's document is on its own site or visiting another.
   NavigationVerdict where() const { return navigation_->where(); }
+  // What the view's engine said of its recent navigations, by address: its navigation
+  // feeds it, its downloads read it.
+  const std::shared_ptr<RecentNavigations>& recent_navigations() const {
+    return recent_navigations_;
+  }
   // The bar across the top of the window, shown with `notice`; its button calls `clicked`.
   void show_notice(const WindowNotice& notice, std::function<void()> clicked);
 
@@ -130,6 +135,7 @@ class DesktopWindow {
   NoticeBar notice_bar_;
   std::unique_ptr<VisitStrip> visit_strip_;
   WindowPopups popups_;
+  std::shared_ptr<RecentNavigations> recent_navigations_;
   std::unique_ptr<PageNavigation> navigation_;
   std::unique_ptr<DragRegion> drag_region_;
   std::unique_ptr<CrashRecovery> crash_recovery_;

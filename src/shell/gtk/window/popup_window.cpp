@@ -47,7 +47,9 @@ PopupWindow::PopupWindow(WebKitWebView* opener, const OpenRequest& request, Popu
                             .load_deadline = default_load_deadline,
                             .popup = {},  // no pop-ups of pop-ups
                             .opened_by_page = true,
-                            .shown = [this](const ShownDocument&) { follow_document(); }});
+                            .shown = [this](const ShownDocument&) { follow_document(); },
+                            // Its downloads are all refused: a record of its own will do.
+                            .recent = {}});
   follow_document();
 
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

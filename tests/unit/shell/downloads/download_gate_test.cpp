@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "support/test_digest.h"
-
 namespace quillora::shell {
 namespace {
 
@@ -48,37 +46,6 @@ TEST(GestureAllowance, OneWithoutAGestureUntilTheUserActsAgain) {
   allowance.user_input();  // clicks do not add up
   EXPECT_TRUE(allowance.admit(false));
   EXPECT_FALSE(allowance.admit(false));
-}
-
-TEST(RecentRequests, MatchesTheNewestRequestForAnAddressOnce) {
-  RecentRequests requests{testing::test_digest};
-  requests.navigated("https://a/x", true);
-  requests.navigated("https://a/y", false);
-  requests.responded("https://a/y", /*main_frame=*/false);
-  requests.navigated("https://a/x", false);  // the newer one counts
-
-  const RequestFacts x = requests.take("https://a/x");
-  EXPECT_FALSE(x.user_gesture);
-  EXPECT_FALSE(x.from_frame);
-  EXPECT_TRUE(requests.take("https://a/x").user_gesture);  // then the older one
-  EXPECT_TRUE(requests.take("https://a/y").from_frame);
-  // Used up, or never seen: no gesture, top level.
-  const RequestFacts unknown = requests.take("https://a/y");
-  EXPECT_FALSE(unknown.user_gesture || unknown.from_frame);
-
-  // A response with no navigation seen for it still marks a frame's.
-  requests.responded("https://a/z", false);
-  EXPECT_TRUE(requests.take("https://a/z").from_frame);
-}
-
-TEST(RecentRequests, ForgetsTheOldestBeyondItsCapacity) {
-  RecentRequests requests{testing::test_digest};
-  requests.navigated("https://a/first", true);
-  for (std::size_t i = 1; i < RecentRequests::capacity; ++i)
-    requests.navigated("https://a/" + std::to_string(i), false);
-  requests.navigated("https://a/last", true);
-  EXPECT_FALSE(requests.take("https://a/first").user_gesture);
-  EXPECT_TRUE(requests.take("https://a/last").user_gesture);
 }
 
 TEST(RefuseDownload, ChecksOriginFrameCountThenGesture) {
