@@ -7,7 +7,6 @@
 #include "shell/backend.h"
 
 namespace quillora::shell {
-namespace {
 
 // A click hands back an entry's id, so each entry but a separator needs one of its own.
 Status check_menu_ids(const std::vector<MenuItem>& items) {
@@ -19,8 +18,6 @@ Status check_menu_ids(const std::vector<MenuItem>& items) {
   }
   return {};
 }
-
-}  // namespace
 
 Window::Window(std::shared_ptr<Backend> backend, std::string label)
     : backend_(std::move(backend)), label_(std::move(label)) {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "shell/input/accelerator.h"
 
 namespace quillora::shell {
 
@@ -34,8 +35,15 @@ struct MenuItem {
 
 struct Menu {
   std::vector<MenuItem> items;
+  // The items' accelerators as the backend read them when it made the menu; a menu made
+  // otherwise shows no keys.
+  MenuAccelerators accelerators;
   friend bool operator==(const Menu&, const Menu&) = default;
 };
+
+// Each entry but a separator has an id of its own, which a click hands back. The App
+// handle checks a menu with this before a backend makes it.
+Status check_menu_ids(const std::vector<MenuItem>& items);
 
 struct MenuEvent {
   std::string id;

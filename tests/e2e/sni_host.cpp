@@ -2,7 +2,8 @@
 // given as its argument and changes it on cue. Commands arrive on stdin as JSON lines
 // ({"title": ...}, {"tooltip": ...}, {"badge": ...}, {"menu": [...]}, {"second_item": OPTIONS},
 // {"quit": true}); events go to stdout as JSON lines: ready, done (with ok/error)
-// after each command, activated.
+// after each command, activated. A menu is checked and its accelerators read first, as the
+// App handle and the backend do before the item gets it.
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/gtk/sni/status_notifier_item.h"
+#include "shell/input/menu_accelerators.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ void say(const json& event) {
   std::cout << event.dump() << std::endl;
 }
 
-Menu menu_from(const json& items) {
+quillora::Result<Menu> menu_from(const json& items) {
   Menu menu;
   for (const json& entry : items) {
     MenuItem item;
@@ -42,17 +44,24 @@ Menu menu_from(const json& items) {
     if (entry.contains("accelerator")) item.accelerator = entry["accelerator"].get<std::string>();
     menu.items.push_back(std::move(item));
   }
+  if (auto ids = quillora::shell::check_menu_ids(menu.items); !ids)
+    return std::unexpected(ids.error());
+  auto accelerators = quillora::shell::read_accelerators(menu.items);
+  if (!accelerators) return std::unexpected(accelerators.error());
+  menu.accelerators = std::move(*accelerators);
   return menu;
 }
 
 // "icon": {"width": w, "height": h, "rgba": [bytes...]}
-TrayOptions options_from(const json& given) {
+quillora::Result<TrayOptions> options_from(const json& given) {
   TrayOptions options;
   options.id = given.value("id", "quillora-focus");
   options.title = given.value("title", "");
   options.tooltip = given.value("tooltip", "");
   options.badge = given.value("badge", "");
-  options.menu = menu_from(given.value("menu", json::array()));
+  auto menu = menu_from(given.value("menu", json::array()));
+  if (!menu) return std::unexpected(menu.error());
+  options.menu = std::move(*menu);
   options.menu_on_left_click = given.value("menu_on_left_click", true);
   if (given.contains("icon")) {
     const json& icon = given["icon"];
@@ -76,11 +85,20 @@ void run_command(Host& host, const json& command) {
   } else if (command.contains("badge")) {
     status = host.item->set_badge(command["badge"].get<std::string>());
   } else if (command.contains("menu")) {
-    status = host.item->set_menu(menu_from(command["menu"]));
+    auto menu = menu_from(command["menu"]);
+    if (menu)
+      host.item->set_menu(*menu);
+    else
+      status = std::unexpected(menu.error());
   } else if (command.contains("second_item")) {
-    auto second = StatusNotifierItem::create(options_from(command["second_item"]), "Quillora",
-                                             [](const std::string&, std::uint32_t) {});
-    if (!second) status = std::unexpected(second.error());
+    auto options = options_from(command["second_item"]);
+    if (!options) {
+      status = std::unexpected(options.error());
+    } else if (auto second = StatusNotifierItem::create(*options, "Quillora",
+                                                        [](const std::string&, std::uint32_t) {});
+               !second) {
+      status = std::unexpected(second.error());
+    }
   } else if (command.contains("quit")) {
     host.item.reset();
     g_main_loop_quit(host.loop);
@@ -110,11 +128,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   Host host;
-  auto item =
-      StatusNotifierItem::create(options_from(json::parse(argv[1])), "Quillora",
-                                 [](const std::string& id, std::uint32_t time) {
-                                   say({{"event", "activated"}, {"id", id}, {"time", time}});
-                                 });
+  auto options = options_from(json::parse(argv[1]));
+  if (!options) {
+    say({{"event", "error"}, {"message", options.error().message}});
+    return 1;
+  }
+  auto item = StatusNotifierItem::create(
+      *options, "Quillora", [](const std::string& id, std::uint32_t time) {
+        say({{"event", "activated"}, {"id", id}, {"time", time}});
+      });
   if (!item) {
     say({{"event", "error"}, {"message", item.error().message}});
     return 1;

@@ -372,9 +372,9 @@ class TrayItemTest(unittest.TestCase):
         moved[-1]["accelerator"] = "CmdOrCtrl+Nope"
         for menu, reason in (
             ([{"id": "edit", "text": "Edit", "accelerator": "CmdOrCtrl+"}], "accelerator"),
-            ([{"id": "open", "text": "A"}, {"id": "open", "text": "B"}], "repeated"),
+            ([{"id": "open", "text": "A"}, {"id": "open", "text": "B"}], "used twice"),
             (moved, "accelerator"),
-            (moved[:-1] + [dict(moved[1], text="Again")], "repeated"),
+            (moved[:-1] + [dict(moved[1], text="Again")], "used twice"),
         ):
             done = host.send(menu=menu)
             self.assertFalse(done["ok"])

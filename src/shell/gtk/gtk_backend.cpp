@@ -34,11 +34,11 @@
 #include "shell/gtk/process/system_opener.h"
 #include "shell/gtk/sni/host_wait.h"
 #include "shell/gtk/sni/status_notifier_item.h"
-#include "shell/gtk/sni/tray_format.h"
 #include "shell/gtk/window/desktop_window.h"
 #include "shell/gtk/window/display_choice.h"
 #include "shell/gtk/window/placement.h"
 #include "shell/gtk/window/user_action.h"
+#include "shell/input/menu_accelerators.h"
 #include "shell/invoke.h"
 #include "shell/permissions.h"
 
@@ -308,14 +308,12 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   }
   std::optional<Image> default_window_icon() override { return config_.default_window_icon; }
 
-  // The ids were checked by the App handle; the accelerators are the tray item's to read.
+  // The ids were checked by the App handle. The accelerators are read here, once for the
+  // menu: the tray item and the windows' keys go by this reading.
   Result<Menu> create_menu(std::vector<MenuItem> items) override {
-    for (const auto& item : items) {
-      if (item.kind == MenuItem::Kind::separator || !item.accelerator) continue;
-      if (auto shortcut = dbusmenu_shortcut(*item.accelerator); !shortcut)
-        return std::unexpected(shortcut.error());
-    }
-    return Menu{std::move(items)};
+    auto accelerators = read_accelerators(items);
+    if (!accelerators) return std::unexpected(accelerators.error());
+    return Menu{std::move(items), std::move(*accelerators)};
   }
   Status create_tray(TrayOptions options) override {
     return main_.call([&]() -> Status {
@@ -332,7 +330,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
             std::make_unique<HostWait>(options_.tray_host_grace, [this] { report_tray_unseen(); });
       }
       trays_.emplace(options.id, std::move(*item));
-      menu_keys_[options.id] = menu_keys(options.menu);
+      menu_keys_.set(options.id, options.menu);
       return {};
     });
   }
@@ -346,8 +344,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
       auto tipped = tray.set_tooltip(content.tooltip);
       auto badged = tray.set_badge(content.badge);
       if (content.menu) {
-        if (auto menu = tray.set_menu(*content.menu); !menu) return menu;
-        menu_keys_[std::string(id)] = menu_keys(*content.menu);
+        tray.set_menu(*content.menu);
+        menu_keys_.set(id, *content.menu);
       }
       if (!titled) return titled;
       if (!tipped) return tipped;
@@ -528,13 +526,9 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     services.on_close = [this](DesktopWindow& window) { close_window(window); };
     services.may_start_web_process = [this] { return engine_watch_->may_start_web_process(); };
     services.menu_key = [this](guint keyval, GdkModifierType state) {
-      for (const auto& [tray, keys] : menu_keys_) {
-        if (const auto id = menu_entry_for_key(keys, keyval, state)) {
-          deliver_menu_event(*id);
-          return true;
-        }
-      }
-      return false;
+      const auto id = menu_keys_.entry_for(keyval, state);
+      if (id) deliver_menu_event(*id);
+      return id.has_value();
     };
     // A sign-in pop-up's page asks for nothing and downloads nothing.
     services.on_popup = [this](WebKitWebView* popup) {
@@ -654,7 +648,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
   std::vector<std::unique_ptr<DesktopWindow>> windows_;  // in the order they were made
   std::unique_ptr<HostWait> tray_host_wait_;             // outlives the trays, which report to it
   std::map<std::string, std::unique_ptr<StatusNotifierItem>, std::less<>> trays_;
-  std::map<std::string, std::vector<MenuKey>, std::less<>> menu_keys_;  // by tray
+  MenuKeyTable menu_keys_;
   // While a user's action in the tray is delivered: its time (0: it carried none).
   std::optional<std::uint32_t> user_action_;
   bool software_only_ = false;

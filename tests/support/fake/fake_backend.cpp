@@ -759,7 +759,7 @@ Result<shell::Menu> FakeBackend::create_menu(std::vector<shell::MenuItem> items)
   Lock lock(mutex_);
   if (record(lock, "create_menu", "", menu_ids(items)))
     return quillora::fail("the menu could not be made");
-  return shell::Menu{std::move(items)};
+  return shell::Menu{std::move(items), {}};
 }
 
 Status FakeBackend::create_tray(shell::TrayOptions options) {

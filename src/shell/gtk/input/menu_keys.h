@@ -4,8 +4,10 @@
 
 #include <gdk/gdk.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/tray.h"
@@ -18,13 +20,24 @@ struct MenuKey {
   std::string id;
 };
 
-// The enabled entries of `menu` that have a key; keys that cannot be read are left out
-// (the menu was checked when it was made).
+// The enabled entries of `menu` that have a key, as the menu's accelerators were read when
+// it was made; a key GDK has no name for is left out.
 std::vector<MenuKey> menu_keys(const Menu& menu);
 
 // The id of the entry a key press is for; of `state` only the shortcut modifiers count
 // (key_modifiers.h).
 std::optional<std::string> menu_entry_for_key(const std::vector<MenuKey>& keys, guint keyval,
                                               GdkModifierType state);
+
+// The keys of every tray's menu, by tray, each kept to the menu the tray shows.
+class MenuKeyTable {
+ public:
+  void set(std::string_view tray, const Menu& menu);
+  // The id of the entry of any tray's menu a key press is for.
+  std::optional<std::string> entry_for(guint keyval, GdkModifierType state) const;
+
+ private:
+  std::map<std::string, std::vector<MenuKey>, std::less<>> keys_;
+};
 
 }  // namespace quillora::shell::gtk

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string_view>
 #include <utility>
 
@@ -29,12 +28,10 @@ struct PlannedEntry {
   }
 };
 
-Result<GVariantPtr> shortcut_value(const std::string& accelerator) {
-  auto keys = dbusmenu_shortcut(accelerator);
-  if (!keys) return std::unexpected(keys.error());
+GVariantPtr shortcut_value(const Accelerator& accelerator) {
   GVariantBuilder combination;
   g_variant_builder_init(&combination, G_VARIANT_TYPE("as"));
-  for (const std::string& key : *keys)
+  for (const std::string& key : dbusmenu_shortcut(accelerator))
     g_variant_builder_add(&combination, "s", key.c_str());
   GVariantBuilder shortcuts;
   g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("aas"));
@@ -42,7 +39,7 @@ Result<GVariantPtr> shortcut_value(const std::string& accelerator) {
   return take_variant(g_variant_builder_end(&shortcuts));
 }
 
-Result<PlannedEntry> plan(const MenuItem& item) {
+PlannedEntry plan(const MenuItem& item, const MenuAccelerators& accelerators) {
   PlannedEntry entry{&item, {}};
   if (entry.separator()) {
     entry.want(DBUSMENU_MENUITEM_PROP_TYPE, g_variant_new_string("separator"));
@@ -58,11 +55,9 @@ Result<PlannedEntry> plan(const MenuItem& item) {
                g_variant_new_int32(item.checked ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED
                                                 : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED));
   }
-  if (item.accelerator) {
-    auto shortcut = shortcut_value(*item.accelerator);
-    if (!shortcut) return std::unexpected(shortcut.error());
-    entry.properties.emplace_back(DBUSMENU_MENUITEM_PROP_SHORTCUT, std::move(*shortcut));
-  }
+  if (const auto accelerator = accelerators.find(item.id); accelerator != accelerators.end())
+    entry.properties.emplace_back(DBUSMENU_MENUITEM_PROP_SHORTCUT,
+                                  shortcut_value(accelerator->second));
   return entry;
 }
 
@@ -123,17 +118,11 @@ int DbusMenu::separator_numeric_id(std::size_t ordinal) {
   return separator_numeric_ids_[ordinal];
 }
 
-Status DbusMenu::set_menu(const Menu& menu) {
-  std::set<std::string> seen_ids;
+void DbusMenu::set_menu(const Menu& menu) {
   std::vector<PlannedEntry> planned;
   planned.reserve(menu.items.size());
-  for (const MenuItem& item : menu.items) {
-    if (item.kind != MenuItem::Kind::separator && !seen_ids.insert(item.id).second)
-      return fail("menu item id \"" + item.id + "\" is repeated");
-    auto entry = plan(item);
-    if (!entry) return std::unexpected(entry.error());
-    planned.push_back(std::move(*entry));
-  }
+  for (const MenuItem& item : menu.items)
+    planned.push_back(plan(item, menu.accelerators));
 
   std::vector<int> ids;
   ids.reserve(planned.size());
@@ -163,7 +152,6 @@ Status DbusMenu::set_menu(const Menu& menu) {
     if (!entry.separator()) entries.emplace(ids[at], Entry{entry.item->id, entry.item->enabled});
   }
   entries_ = std::move(entries);
-  return {};
 }
 
 void DbusMenu::remove_items_not_in(const std::vector<int>& ids) {

@@ -37,9 +37,9 @@ class DbusMenu {
   // Brings the exported menu to `menu` in place. Hosts that cache the menu refresh only
   // its structure on LayoutUpdated, so an entry that stays keeps its dbusmenu item and
   // has just its changed properties set (ItemsPropertiesUpdated); only entries that
-  // come, go or move change the layout. The whole menu is checked first, so a refused
-  // one (a bad accelerator, a repeated id) leaves the shown one as it was.
-  Status set_menu(const Menu& menu);
+  // come, go or move change the layout. The menu was checked when it was made: its ids
+  // tell its entries apart and its accelerators were read (Menu::accelerators).
+  void set_menu(const Menu& menu);
 
  private:
   struct Entry {

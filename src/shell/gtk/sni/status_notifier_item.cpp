@@ -231,7 +231,7 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
   // The menu comes second, so that a second item in the process is refused before its
   // menu server tries the path the first one's holds.
   state->menu = std::make_unique<DbusMenu>(menu_object_path, std::move(on_activate));
-  if (auto menu = state->menu->set_menu(options.menu); !menu) return std::unexpected(menu.error());
+  state->menu->set_menu(options.menu);
   if (auto owned = request_name(state->connection.get(), state->bus_name); !owned) {
     return std::unexpected(owned.error());
   }
@@ -268,8 +268,8 @@ Status StatusNotifierItem::set_badge(const std::string& badge) {
   return state_->show_icon();
 }
 
-Status StatusNotifierItem::set_menu(const Menu& menu) {
-  return state_->menu->set_menu(menu);
+void StatusNotifierItem::set_menu(const Menu& menu) {
+  state_->menu->set_menu(menu);
 }
 
 }  // namespace quillora::shell::gtk

@@ -25,7 +25,7 @@ class StatusNotifierItem {
   // `product_name` is the item's Title ("Quillora"); options.title is its label.
   // `on_host_report` learns whether a tray host will show the item, at start and whenever
   // that may have changed (see WatcherRegistration::HostReport).
-  // Fails when the session bus cannot be reached or the menu or icon is invalid.
+  // Fails when the session bus cannot be reached or the icon is invalid.
   static Result<std::unique_ptr<StatusNotifierItem>> create(
       const TrayOptions& options, std::string product_name, ActivateHandler on_activate,
       std::function<void(bool host_seen)> on_host_report = {});
@@ -41,7 +41,7 @@ class StatusNotifierItem {
   Status set_tooltip(const std::string& tooltip);  // ToolTip, emits NewToolTip
   // Draws `badge` into the icon where the host shows no label; emits NewIcon on a change.
   Status set_badge(const std::string& badge);
-  Status set_menu(const Menu& menu);  // updates the exported menu in place
+  void set_menu(const Menu& menu);  // updates the exported menu in place
 
  private:
   struct State;

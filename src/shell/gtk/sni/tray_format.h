@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "shell/input/accelerator.h"
 #include "shell/tray.h"
 
 namespace quillora::shell::gtk {
@@ -17,10 +18,9 @@ namespace quillora::shell::gtk {
 // match its size is refused.
 Result<std::vector<std::uint8_t>> argb32_network_order(const Image& image);
 
-// An accelerator such as "CmdOrCtrl+E" as a dbusmenu shortcut: modifier names
-// ("Control", "Alt", "Shift", "Super") followed by the key name, e.g. {"Control", "E"}.
-// Empty parts, unknown modifiers, repeated modifiers and a missing key are refused.
-Result<std::vector<std::string>> dbusmenu_shortcut(std::string_view accelerator);
+// An accelerator as a dbusmenu shortcut: modifier names ("Control", "Alt", "Shift",
+// "Super") in the order written, followed by the key name, e.g. {"Control", "E"}.
+std::vector<std::string> dbusmenu_shortcut(const Accelerator& accelerator);
 
 // A label as dbusmenu shows it literally: an underscore marks a mnemonic there, so
 // every underscore of the text is doubled.

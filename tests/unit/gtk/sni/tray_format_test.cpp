@@ -26,36 +26,19 @@ TEST(Argb32NetworkOrder, RefusesPixelDataThatDoesNotMatchTheSize) {
   }
 }
 
-TEST(DbusmenuShortcut, ReadsAccelerators) {
+TEST(DbusmenuShortcut, NamesTheModifiersInTheirOrderThenTheKey) {
+  using enum Modifier;
   const struct {
-    std::string_view accelerator;
+    Accelerator accelerator;
     std::vector<std::string> shortcut;
   } cases[] = {
-      {"CmdOrCtrl+E", {"Control", "E"}},
-      {"CmdOrCtrl+Q", {"Control", "Q"}},
-      {"CommandOrControl+q", {"Control", "Q"}},
-      {"Ctrl+Shift+Z", {"Control", "Shift", "Z"}},
-      {"Alt+F4", {"Alt", "F4"}},
-      {"Super+F12", {"Super", "F12"}},
-      {"Cmd+1", {"Super", "1"}},
-      {"Shift+Enter", {"Shift", "Return"}},
-      {"CmdOrCtrl+Plus", {"Control", "plus"}},
-      {"Escape", {"Escape"}},
-      {"PageDown", {"Page_Down"}},
+      {{{control}, "E"}, {"Control", "E"}},
+      {{{shift, control}, "Z"}, {"Shift", "Control", "Z"}},
+      {{{alt, super}, "F4"}, {"Alt", "Super", "F4"}},
+      {{{}, "Escape"}, {"Escape"}},
   };
-  for (const auto& [accelerator, shortcut] : cases) {
-    const auto parsed = dbusmenu_shortcut(accelerator);
-    ASSERT_TRUE(parsed.has_value()) << accelerator << ": " << parsed.error().message;
-    EXPECT_EQ(*parsed, shortcut) << accelerator;
-  }
-}
-
-TEST(DbusmenuShortcut, RefusesMalformedAccelerators) {
-  for (const std::string_view accelerator :
-       {"", "CmdOrCtrl+", "+E", "CmdOrCtrl++E", "Hyper+E", "Ctrl+Control+E", "CmdOrCtrl+Shift",
-        "CmdOrCtrl+EE", "F0", "F25", "F01", "CmdOrCtrl+é"}) {
-    EXPECT_FALSE(dbusmenu_shortcut(accelerator).has_value()) << '"' << accelerator << '"';
-  }
+  for (const auto& [accelerator, shortcut] : cases)
+    EXPECT_EQ(dbusmenu_shortcut(accelerator), shortcut) << accelerator.key;
 }
 
 TEST(EscapeMnemonics, DoublesEveryUnderscoreAndNothingElse) {
