@@ -53,9 +53,8 @@ void check_spelling_in_users_languages(WebKitWebContext* context, const std::str
 }  // namespace
 
 WebEngine make_web_engine(const WebEngineOptions& options) {
-  const std::string& id = options.identifier;
-  const std::string data_dir = (std::filesystem::path(g_get_user_data_dir()) / id).string();
-  const std::string cache_dir = (std::filesystem::path(g_get_user_cache_dir()) / id).string();
+  const std::string data_dir = options.data_dir.string();
+  const std::string cache_dir = options.cache_dir.string();
   auto data = adopt(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   keep_signed_in(data.get(), data_dir);

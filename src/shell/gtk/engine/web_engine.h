@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ struct WebEngine {
 };
 
 struct WebEngineOptions {
-  std::string identifier;    // names the data and cache folders
-  std::string program_name;  // prefixes what goes to standard error
+  std::filesystem::path data_dir, cache_dir;  // the app's (see AppFolders)
+  std::string program_name;                   // prefixes what goes to standard error
   // Served on the local scheme; must outlive the engine.
   const std::vector<LocalPage>* pages = nullptr;
   bool software_only = false;  // no GPU render node: no hardware compositing

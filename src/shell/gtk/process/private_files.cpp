@@ -1,6 +1,5 @@
 #include "shell/gtk/process/private_files.h"
 
-#include <glib.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -10,16 +9,6 @@
 #include "storage/private_tree.h"
 
 namespace quillora::shell::gtk {
-
-std::vector<std::filesystem::path> app_folders(
-    std::string_view identifier, const std::optional<std::filesystem::path>& config_dir) {
-  std::vector<std::filesystem::path> folders;
-  if (config_dir) folders.push_back(*config_dir);
-  // As the web context names them.
-  folders.push_back(std::filesystem::path(g_get_user_data_dir()) / identifier);
-  folders.push_back(std::filesystem::path(g_get_user_cache_dir()) / identifier);
-  return folders;
-}
 
 PrivateFiles::PrivateFiles(std::vector<std::filesystem::path> folders, std::string program_name)
     : user_umask_(::umask(077)),

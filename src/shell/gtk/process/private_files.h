@@ -5,25 +5,18 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace quillora::shell::gtk {
 
-// The app's own folders for `identifier`: its configuration folder when there is one,
-// and the folders WebKit keeps its data and cache in.
-std::vector<std::filesystem::path> app_folders(
-    std::string_view identifier, const std::optional<std::filesystem::path>& config_dir);
-
 // For as long as it lives, the process's umask is 077: WebKit's network and web
 // processes write the session, the storage and the cache themselves and inherit it, so
 // the files they make are 0600 and their folders 0700, with no file to chase after the
 // fact. Files made under an older version or a wider umask are narrowed by a walk over
-// `folders` on a thread of its own, as the cache may hold thousands of files and start-up
-// need not wait for them: anything made meanwhile is private already. A failure is
+// `folders` (see private_folders) on a thread of its own, as the cache may hold thousands of files
+// and start-up need not wait for them: anything made meanwhile is private already. A failure is
 // written once to standard error, prefixed with `program_name`.
 class PrivateFiles {
  public:

@@ -74,4 +74,15 @@ void restart_in_place(GApplication* application, const std::vector<std::string>&
   ::_exit(1);
 }
 
+Status PlannedRestart::plan(GApplication* application, std::vector<std::string> arguments,
+                            std::string program_name) {
+  if (auto possible = can_restart(); !possible) return possible;
+  restart_.when_free(
+      [application, arguments = std::move(arguments), program_name = std::move(program_name)] {
+        restart_in_place(application, arguments, program_name);
+      },
+      G_PRIORITY_DEFAULT);
+  return {};
+}
+
 }  // namespace quillora::shell::gtk

@@ -10,6 +10,8 @@
 
 #include "base/error.h"
 
+#include "shell/gtk/glib/main_loop_call.h"
+
 namespace quillora::shell::gtk {
 
 // Whether the program at this process's path can be run.
@@ -22,5 +24,17 @@ Status can_restart();
 [[noreturn]] void restart_in_place(GApplication* application,
                                    const std::vector<std::string>& arguments,
                                    const std::string& program_name);
+
+// A restart in place asked for now and carried out once the main loop is free: a D-Bus call
+// that asked for it (the notification's button, an action) gets its answer first.
+class PlannedRestart {
+ public:
+  // Refused when the program at this process's path cannot be run (see can_restart).
+  Status plan(GApplication* application, std::vector<std::string> arguments,
+              std::string program_name);
+
+ private:
+  MainLoopCall restart_;
+};
 
 }  // namespace quillora::shell::gtk

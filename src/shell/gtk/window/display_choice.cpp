@@ -50,6 +50,10 @@ const char* gdk_backend_order(bool layer_shell) {
   return layer_shell ? "wayland,x11,*" : "x11,*";
 }
 
+void allow_fitting_gdk_backends() {
+  gdk_set_allowed_backends(gdk_backend_order(wayland_offers_layer_shell()));
+}
+
 DisplayKind current_display_kind() {
   GdkDisplay* display = gdk_display_get_default();
   if (GDK_IS_WAYLAND_DISPLAY(display)) {

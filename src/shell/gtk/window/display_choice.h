@@ -24,6 +24,10 @@ bool wayland_offers_layer_shell();
 // picks among them.
 const char* gdk_backend_order(bool layer_shell);
 
+// Before GTK opens the display: X11 first, where the overlay's EWMH hints work (XWayland
+// included), unless the Wayland compositor floats it natively with its layer shell.
+void allow_fitting_gdk_backends();
+
 // The kind of the default display, once GTK has opened it.
 DisplayKind current_display_kind();
 

@@ -1,12 +1,13 @@
-// Bringing a window forward for something the user has just done. Window managers that
-// prevent focus stealing (GNOME's, Xfce's) weigh the time of such a request against the
-// user's last input elsewhere: a request with no time, or an old one, gets a "ready"
+// Bringing a window forward: shown, unminimised, and asked to be activated. Window managers
+// that prevent focus stealing (GNOME's, Xfce's) weigh the time of such a request against
+// the user's last input elsewhere: a request with no time, or an old one, gets a "ready"
 // notice instead of the window. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace quillora::shell::gtk {
 
@@ -17,8 +18,10 @@ namespace quillora::shell::gtk {
 // goes by the activation token GTK was given, if any.
 std::uint32_t user_action_time(GtkWindow* window, std::uint32_t action_time);
 
-// Shows the window, unminimised, and asks for it to be brought forward with the time of
-// the user's action.
-void bring_forward_for_user(GtkWindow* window, std::uint32_t action_time);
+// Brings `window` forward, with the time of the user's action being delivered
+// (`action_time`, see user_action_time) or, with none, the time (X11) or token (Wayland)
+// of the launcher's startup notification, which GTK reads itself and a second start passes
+// on with its activation.
+void bring_forward(GtkWindow* window, std::optional<std::uint32_t> action_time);
 
 }  // namespace quillora::shell::gtk
