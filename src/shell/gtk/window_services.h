@@ -49,7 +49,7 @@ struct WindowSources {
   const AppFolders* folders = nullptr;
   const std::vector<LocalPage>* pages = nullptr;  // served on the local scheme
   bool software_only = false;
-  mode_t user_umask = 022;  // what downloads are made with
+  mode_t user_umask = 0;  // the user's (see PrivateFiles::user_umask): downloads get it
 };
 
 class WindowMaker {
