@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/test_digest.h"
+#include "unit/shell/navigation/step_names.h"
 
 namespace quillora::shell {
 namespace {
@@ -51,20 +52,6 @@ NavigationRequest request(const char* address, NavigationKind kind, bool user_ge
                            .new_window = new_window,
                            .user_gesture = user_gesture,
                            .from = home_page};
-}
-
-const char* name(NavigationStep step) {
-  switch (step) {
-    case NavigationStep::load:
-      return "load";
-    case NavigationStep::try_load:
-      return "try_load";
-    case NavigationStep::hand_out:
-      return "hand_out";
-    case NavigationStep::refuse:
-      return "refuse";
-  }
-  return "?";
 }
 
 const char* name(ResponseStep step) {

@@ -2,22 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/shell/navigation/step_names.h"
+
 namespace quillora::shell {
 namespace {
-
-const char* name(NavigationStep step) {
-  switch (step) {
-    case NavigationStep::load:
-      return "load";
-    case NavigationStep::try_load:
-      return "try_load";
-    case NavigationStep::hand_out:
-      return "hand_out";
-    case NavigationStep::refuse:
-      return "refuse";
-  }
-  return "?";
-}
 
 // The step for every kind of address, with and without the user asking: a wrong step
 // either loads what a window must never show or drops what the user asked to open.
