@@ -66,6 +66,14 @@ def name_has_owner(name):
                            "-m", "org.freedesktop.DBus.NameHasOwner", name)
 
 
+def owner_process(name):
+    """The process id of the connection that owns `name` on the session bus, or None."""
+    reply = gdbus("-d", "org.freedesktop.DBus", "-o", "/org/freedesktop/DBus",
+                  "-m", "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
+    digits = "".join(c for c in reply.partition(" ")[2] if c.isdigit())
+    return int(digits) if digits else None
+
+
 def registered_items():
     return gdbus("-d", "org.kde.StatusNotifierWatcher", "-o", "/StatusNotifierWatcher",
                  "-m", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher",
@@ -108,8 +116,12 @@ class XfcePanel:
         self.log_path = os.path.join(self.config, "panel.log")
         log = open(self.log_path, "w", encoding="utf-8")
         # xfconfd is started here, not by bus activation, so that it reads this config.
-        self.processes = [subprocess.Popen([XFCONFD], env=env, stdout=log, stderr=log)]
-        wait_for(lambda: name_has_owner("org.xfce.Xfconf"), 10, "xfconfd")
+        xfconfd = subprocess.Popen([XFCONFD], env=env, stdout=log, stderr=log)
+        self.processes = [xfconfd]
+        # Ours, not one the bus started for a program that asked after another xfconfd had
+        # gone: that one reads the user's settings, and the panel would come up in its
+        # default layout.
+        wait_for(lambda: owner_process("org.xfce.Xfconf") == xfconfd.pid, 10, "our xfconfd")
         if window_manager:
             command = WINDOW_MANAGERS[window_manager]
             self.processes.append(subprocess.Popen(command, env=env, stdout=log, stderr=log))
@@ -146,10 +158,12 @@ class XfcePanel:
         return x + height // 2, y + height // 2
 
     def stop(self):
+        # One after the other, xfconfd last: a panel or window manager still ending when
+        # xfconfd has gone asks the bus for one, which starts the system's, and it would
+        # stay for the tests after this one.
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
-        for process in reversed(self.processes):
             try:
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
