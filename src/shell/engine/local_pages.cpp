@@ -16,9 +16,13 @@ std::string local_page_uri(std::string_view page) {
 
 bool is_local_uri(std::string_view uri) {
   const auto parsed = url::parse(uri);
+  return parsed && is_local_address(*parsed);
+}
+
+bool is_local_address(const url::Url& address) {
   // The local scheme is not one the URL standard lower-cases hosts for.
-  return parsed && parsed->scheme == local_scheme && parsed->host &&
-         text::ascii_lowercase(*parsed->host) == local_host && !parsed->port;
+  return address.scheme == local_scheme && address.host &&
+         text::ascii_lowercase(*address.host) == local_host && !address.port;
 }
 
 const LocalPage* find_local_page(const std::vector<LocalPage>& pages, std::string_view path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/config.h"
+#include "url/url.h"
 
 namespace quillora::shell {
 
@@ -19,6 +20,8 @@ std::string local_page_uri(std::string_view page);
 // Whether `uri` is on the application's own origin. Decided from the address alone, read
 // with the program's own URL parser, as every decision about an address is.
 bool is_local_uri(std::string_view uri);
+// The same for an address already parsed.
+bool is_local_address(const url::Url& address);
 
 // The page served at `path`, or null.
 const LocalPage* find_local_page(const std::vector<LocalPage>& pages, std::string_view path);

@@ -15,7 +15,7 @@ NavigationVerdict NavigationDecisions::ask(const url::Url& target, NavigationKin
                                            const std::string& from) const {
   if (!rule_) return NavigationVerdict::home;
   return rule_(Navigation{.target = target,
-                          .local_page = is_local_uri(target.href),
+                          .local_page = is_local_address(target),
                           .kind = kind,
                           .from = from,
                           .inherited_origin = {}});
@@ -94,7 +94,7 @@ NavigationVerdict NavigationDecisions::judge(const ShownDocument& document) cons
   if (!rule_ || !address) return NavigationVerdict::home;
   // Shown, it stays: a document the rule would send away is at most a visit.
   return rule_(Navigation{.target = *address,
-                          .local_page = is_local_uri(address->href),
+                          .local_page = is_local_address(*address),
                           .kind = NavigationKind::script,
                           .from = document.uri,
                           .inherited_origin = document.origin}) == NavigationVerdict::home

@@ -57,8 +57,9 @@ class NavigationDecisions {
   // on the window): refused, and noted for the downloads only.
   void refused_unjudged(std::string_view address, bool user_gesture);
 
-  // The response step, for every response (a frame's too); `target` is the parsed address,
-  // if it parses. A main frame's response is settled with its action's verdict.
+  // The response step, for every response (a frame's too); `target` is the parsed address
+  // of a main frame's response, if it parses (a frame's is not read). A main frame's
+  // response is settled with its action's verdict.
   ResponseDecision response(std::string_view address, const std::optional<url::Url>& target,
                             bool main_frame, const std::string& from);
   // A failure of the navigation to `address`: what its action was told, or the rule's

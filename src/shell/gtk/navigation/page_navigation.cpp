@@ -266,11 +266,12 @@ bool PageNavigation::decide_response(WebKitPolicyDecision* decision) {
   auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
   const char* uri =
       webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-  const auto target = parsed(uri);
-  const ResponseDecision decided = decisions_.response(
-      uri != nullptr ? uri : "", target,
-      webkit_response_policy_decision_is_main_frame_main_resource(response) != FALSE,
-      document_.uri);
+  const bool main_frame =
+      webkit_response_policy_decision_is_main_frame_main_resource(response) != FALSE;
+  // Only the main frame's response is judged: a frame's address is not read again.
+  const auto target = main_frame ? parsed(uri) : std::nullopt;
+  const ResponseDecision decided =
+      decisions_.response(uri != nullptr ? uri : "", target, main_frame, document_.uri);
   switch (decided.step) {
     case ResponseStep::go_on:
       return false;
