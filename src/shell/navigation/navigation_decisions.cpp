@@ -81,20 +81,25 @@ bool NavigationDecisions::home_in_flight(std::string_view address, const url::Ur
 NavigationVerdict NavigationDecisions::committed(const ShownDocument& document) {
   const auto let_through = std::exchange(let_through_, std::nullopt);
   const auto address = url::parse(document.uri);
-  if (let_through && address && let_through->address == document.uri &&
-      !is_made_by_its_maker(*address)) {
+  if (!address) return NavigationVerdict::home;
+  if (let_through && let_through->address == document.uri && !is_made_by_its_maker(*address)) {
     return let_through->where == NavigationVerdict::home ? NavigationVerdict::home
                                                          : NavigationVerdict::visit;
   }
-  return judge(document);
+  return judge(document, *address);
 }
 
 NavigationVerdict NavigationDecisions::judge(const ShownDocument& document) const {
   const auto address = url::parse(document.uri);
-  if (!rule_ || !address) return NavigationVerdict::home;
+  return address ? judge(document, *address) : NavigationVerdict::home;
+}
+
+NavigationVerdict NavigationDecisions::judge(const ShownDocument& document,
+                                             const url::Url& address) const {
+  if (!rule_) return NavigationVerdict::home;
   // Shown, it stays: a document the rule would send away is at most a visit.
-  return rule_(Navigation{.target = *address,
-                          .local_page = is_local_address(*address),
+  return rule_(Navigation{.target = address,
+                          .local_page = is_local_address(address),
                           .kind = NavigationKind::script,
                           .from = document.uri,
                           .inherited_origin = document.origin}) == NavigationVerdict::home

@@ -90,6 +90,9 @@ class NavigationDecisions {
     NavigationVerdict where = NavigationVerdict::home;
   };
 
+  // The same, for its address already read.
+  NavigationVerdict judge(const ShownDocument& document, const url::Url& address) const;
+
   NavigationRule rule_;
   std::shared_ptr<RecentNavigations> record_;
   std::optional<LetThrough> let_through_;
