@@ -7,14 +7,11 @@ namespace quillora::shell::gtk {
 
 void add_page_bridge(WebKitUserContentManager* content) {
   const std::string world(bridge_world_name);
-  const UserScriptPtr carrier =
-      user_script(bridge_world_script(), bridge_world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  add_user_script(content, bridge_world_script(), bridge_world_name,
+                  WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
-  webkit_user_content_manager_add_script(content, carrier.get());
-  const UserScriptPtr invoke =
-      user_script(bridge_script(), page_world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  add_user_script(content, bridge_script(), page_world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
-  webkit_user_content_manager_add_script(content, invoke.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(
       content, std::string(bridge_handler_name).c_str(), world.c_str());
 }

@@ -80,10 +80,8 @@ std::optional<bool> FollowedLinks::take(std::string_view href, Clock::time_point
 
 LinkClicks::LinkClicks(WebKitUserContentManager* content, const char* world)
     : content_(retain(content)), world_(world) {
-  const UserScriptPtr script =
-      user_script(link_click_script(), world, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+  add_user_script(content, link_click_script(), world, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
-  webkit_user_content_manager_add_script(content, script.get());
   const std::string name(link_click_handler_name);
   webkit_user_content_manager_register_script_message_handler_in_world(content, name.c_str(),
                                                                        world);

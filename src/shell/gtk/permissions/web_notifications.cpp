@@ -85,11 +85,9 @@ void WebNotifications::attach(WebKitWebView* view, const std::string& label,
                          new CommittedDocument(std::move(committed_document)),
                          [](gpointer data) { delete static_cast<CommittedDocument*>(data); });
   connect_signal(view, "show-notification", on_show, this);
-  const UserScriptPtr script =
-      user_script(granted_answer_script, page_world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  add_user_script(webkit_web_view_get_user_content_manager(view), granted_answer_script, page_world,
+                  WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
-  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view),
-                                         script.get());
 }
 
 void WebNotifications::on_initialize_permissions(WebKitWebContext* context, gpointer self) {

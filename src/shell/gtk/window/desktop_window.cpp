@@ -168,10 +168,9 @@ void DesktopWindow::build() {
   content_ = adopt(webkit_user_content_manager_new());
   if (services_.page_bridge) add_page_bridge(content_.get());
   if (options_.initialization_script) {
-    const UserScriptPtr script = user_script(*options_.initialization_script, page_world,
-                                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
-    webkit_user_content_manager_add_script(content_.get(), script.get());
+    add_user_script(content_.get(), *options_.initialization_script, page_world,
+                    WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   }
 
   // A view related to the first one shares its web process: three windows cost

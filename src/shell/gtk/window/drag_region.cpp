@@ -39,10 +39,8 @@ DragRegion::DragRegion(GtkWindow* window, WebKitWebView* view, WebKitUserContent
       content_(retain(content)),
       world_(world),
       may_drag_(std::move(may_drag)) {
-  const UserScriptPtr script =
-      user_script(drag_region_script(), world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  add_user_script(content, drag_region_script(), world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
-  webkit_user_content_manager_add_script(content, script.get());
 
   const std::string name(drag_handler_name);
   webkit_user_content_manager_register_script_message_handler_in_world(content, name.c_str(),
